@@ -1,0 +1,70 @@
+// Component: something attached to a scene object. Scripts (game behaviour) and the platform's
+// own parts (colliders, agents, audio sources...) are components. Hooks are called by the frame.
+#pragma once
+#include "platform/core/Ref.h"
+
+#include <string>
+
+namespace platform {
+
+class SceneObject;
+class Transform;
+class World;
+class Gui;
+class Collider;
+struct TypeInfo;
+
+// What a contact hook is told: the other collider and its object.
+struct Contact {
+    Collider* other = nullptr;
+    SceneObject* otherObject = nullptr;
+};
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    SceneObject& object() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+    const TypeInfo* type() const { return type_; }
+    const std::string& typeName() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Lifecycle and frame hooks; the defaults do nothing.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onGui(Gui&) {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    // Physics and visibility hooks.
+    virtual void onCollisionEnter(const Contact&) {}
+    virtual void onTriggerEnter(const Contact&) {}
+    virtual void onTriggerExit(const Contact&) {}
+    virtual void onBecameVisible() {}
+    virtual void onBecameInvisible() {}
+
+    // Position of this component's GUI pass: lower depth is drawn on top and sees taps first.
+    int guiDepth = 0;
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableNotified_ = false; // onEnable ran without a matching onDisable
+    uint64_t order_ = 0;          // scene order
+};
+
+} // namespace platform

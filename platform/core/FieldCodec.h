@@ -1,0 +1,144 @@
+// How designer field values travel between scene files (JSON) and C++ members.
+// Other platform folders specialise FieldCodec for their own value types (textures, clips...).
+#pragma once
+#include "platform/core/Errors.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace platform {
+
+using Json = nlohmann::json;
+
+class SceneObject;
+class Component;
+class World;
+struct TypeInfo;
+
+// What a codec may ask of the loader while it reads one value.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    // "#id" of the file being read; null if unknown. Throws LoadError for a dangling id.
+    virtual SceneObject* resolveObject(const std::string& ref) = 0;
+    // "#id/Type", or "#id" with `wanted` the component type to take from that object.
+    virtual Component* resolveComponent(const std::string& ref, const TypeInfo* wanted) = 0;
+    // An asset path relative to the content folder, checked to stay inside it.
+    virtual std::string assetPath(const std::string& rel) = 0;
+    virtual World& world() = 0;
+    // Where we are, for messages: "file.json at /objects/3/components/0/speed".
+    virtual std::string where() const = 0;
+    [[noreturn]] void fail(const std::string& msg) const { throw LoadError(where() + ": " + msg); }
+};
+
+template <class V, class Enable = void> struct FieldCodec; // no default: unsupported types fail to compile
+
+template <> struct FieldCodec<bool> {
+    static void read(const Json& j, bool& v, LoadContext& c) {
+        if (!j.is_boolean()) c.fail("expected true or false");
+        v = j.get<bool>();
+    }
+    static Json write(const bool& v) { return v; }
+};
+
+template <class V> struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+    static void read(const Json& j, V& v, LoadContext& c) {
+        if (!j.is_number_integer()) c.fail("expected a whole number");
+        v = j.get<V>();
+    }
+    static Json write(const V& v) { return v; }
+};
+
+template <class V> struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
+    static void read(const Json& j, V& v, LoadContext& c) {
+        if (!j.is_number()) c.fail("expected a number");
+        v = j.get<V>();
+    }
+    static Json write(const V& v) { return v; }
+};
+
+template <> struct FieldCodec<std::string> {
+    static void read(const Json& j, std::string& v, LoadContext& c) {
+        if (!j.is_string()) c.fail("expected a string");
+        v = j.get<std::string>();
+    }
+    static Json write(const std::string& v) { return v; }
+};
+
+namespace detail {
+inline void readFloats(const Json& j, float* out, size_t n, LoadContext& c, const char* what) {
+    if (!j.is_array() || j.size() != n) c.fail(std::string("expected ") + what);
+    for (size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) c.fail(std::string("expected ") + what);
+        out[i] = j[i].get<float>();
+    }
+}
+} // namespace detail
+
+template <> struct FieldCodec<Vec2> {
+    static void read(const Json& j, Vec2& v, LoadContext& c) { detail::readFloats(j, &v.x, 2, c, "[x, y]"); }
+    static Json write(const Vec2& v) { return Json::array({v.x, v.y}); }
+};
+template <> struct FieldCodec<Vec3> {
+    static void read(const Json& j, Vec3& v, LoadContext& c) { detail::readFloats(j, &v.x, 3, c, "[x, y, z]"); }
+    static Json write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+};
+template <> struct FieldCodec<Vec4> {
+    static void read(const Json& j, Vec4& v, LoadContext& c) { detail::readFloats(j, &v.x, 4, c, "[x, y, z, w]"); }
+    static Json write(const Vec4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+};
+template <> struct FieldCodec<Quat> {
+    // Written as Euler degrees [x, y, z].
+    static void read(const Json& j, Quat& v, LoadContext& c) {
+        Vec3 e;
+        detail::readFloats(j, &e.x, 3, c, "Euler degrees [x, y, z]");
+        v = eulerToQuat(e);
+    }
+    static Json write(const Quat& v) {
+        Vec3 e = quatToEuler(v);
+        return Json::array({e.x, e.y, e.z});
+    }
+};
+template <> struct FieldCodec<Color> {
+    // [r, g, b] or [r, g, b, a], each 0..1.
+    static void read(const Json& j, Color& v, LoadContext& c) {
+        if (!j.is_array() || (j.size() != 3 && j.size() != 4)) c.fail("expected a colour [r, g, b] or [r, g, b, a]");
+        float f[4] = {1, 1, 1, 1};
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) c.fail("expected a colour [r, g, b] or [r, g, b, a]");
+            f[i] = j[i].get<float>();
+        }
+        v = {f[0], f[1], f[2], f[3]};
+    }
+    static Json write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+};
+template <> struct FieldCodec<Rect> {
+    static void read(const Json& j, Rect& v, LoadContext& c) {
+        detail::readFloats(j, &v.x, 4, c, "a rectangle [x, y, width, height]");
+    }
+    static Json write(const Rect& v) { return Json::array({v.x, v.y, v.width, v.height}); }
+};
+
+template <class V> struct FieldCodec<std::vector<V>> {
+    static void read(const Json& j, std::vector<V>& v, LoadContext& c) {
+        if (!j.is_array()) c.fail("expected a list");
+        v.clear();
+        v.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) FieldCodec<V>::read(j[i], v[i], c);
+    }
+    static Json write(const std::vector<V>& v) {
+        Json a = Json::array();
+        for (auto& e : v) a.push_back(FieldCodec<V>::write(e));
+        return a;
+    }
+};
+
+// Object and component references. Declared here, defined in Registry.h (they need TypeInfo).
+template <class T> struct FieldCodec<Ref<T>>;
+
+} // namespace platform

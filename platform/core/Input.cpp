@@ -1,0 +1,152 @@
+#include "platform/core/Input.h"
+
+#include <algorithm>
+#include <string>
+
+namespace platform {
+
+namespace {
+struct KeyNameEntry {
+    std::string_view name;
+    Key key;
+};
+constexpr KeyNameEntry kKeyNames[] = {
+    {"Escape", Key::Escape}, {"LeftControl", Key::LeftControl}, {"LeftShift", Key::LeftShift},
+    {"Space", Key::Space},   {"Return", Key::Return},           {"F", Key::F},
+    {"Q", Key::Q},           {"W", Key::W},                     {"A", Key::A},
+    {"S", Key::S},           {"D", Key::D},                     {"E", Key::E},
+    {"R", Key::R},           {"Z", Key::Z},                     {"C", Key::C},
+    {"P", Key::P},           {"UpArrow", Key::Up},              {"DownArrow", Key::Down},
+    {"LeftArrow", Key::Left}, {"RightArrow", Key::Right},       {"Up", Key::Up},
+    {"Down", Key::Down},     {"Left", Key::Left},               {"Right", Key::Right},
+    {"Back", Key::Escape},
+};
+} // namespace
+
+Key keyFromName(std::string_view name) {
+    for (auto& e : kKeyNames)
+        if (e.name == name) return e.key;
+    if (name.size() == 1) {
+        char c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        for (auto& e : kKeyNames)
+            if (e.name.size() == 1 && e.name[0] == c) return e.key;
+    }
+    return Key::Count;
+}
+
+std::string_view keyName(Key k) {
+    for (auto& e : kKeyNames)
+        if (e.key == k) return e.name;
+    return "?";
+}
+
+Input::Finger& Input::finger(int id) {
+    for (auto& f : fingers_)
+        if (f.id == id) return f;
+    fingers_.push_back(Finger{});
+    fingers_.back().id = id;
+    return fingers_.back();
+}
+
+void Input::setFinger(int id, bool down, Vec2 position) {
+    Finger& f = finger(id);
+    f.pos = position;
+    f.canceled = false;
+    if (!down && f.down && !f.wasDown) {
+        // Down and up again before any frame saw it: report the touch for one frame first.
+        f.releaseNext = true;
+        return;
+    }
+    f.down = down;
+}
+
+void Input::setKey(Key k, bool down) {
+    auto i = static_cast<size_t>(k);
+    if (i >= rawKeys_.size()) return;
+    if (!down && rawKeys_[i] && !keys_[i]) {
+        releaseKeyNext_[i] = true; // pressed and released between two frames
+        return;
+    }
+    rawKeys_[i] = down;
+}
+
+void Input::cancelFinger(int id) {
+    Finger& f = finger(id);
+    f.down = false;
+    f.canceled = true;
+}
+
+void Input::beginFrame(float now) {
+    touches_.clear();
+    prevKeys_ = keys_;
+    keys_ = rawKeys_;
+    for (size_t i = 0; i < rawKeys_.size(); ++i)
+        if (releaseKeyNext_[i]) {
+            rawKeys_[i] = false;
+            releaseKeyNext_[i] = false;
+        }
+    prevPointerDown_ = pointerDown_;
+
+    for (auto& f : fingers_) {
+        Touch t;
+        t.fingerId = f.id;
+        t.position = f.pos;
+        if (f.down && !f.wasDown) {
+            t.phase = TouchPhase::Began;
+            f.start = f.pos;
+            bool near = glm::length(f.pos - f.lastUpPos) < 40.0f;
+            f.tapCount = (now - f.lastUp < 0.3f && near) ? f.tapCount + 1 : 1;
+            f.prevPos = f.pos;
+        } else if (f.down) {
+            t.phase = (f.pos != f.prevPos) ? TouchPhase::Moved : TouchPhase::Stationary;
+        } else if (f.wasDown) {
+            t.phase = f.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+            f.lastUp = now;
+            f.lastUpPos = f.pos;
+        } else {
+            continue;
+        }
+        t.deltaPosition = f.pos - f.prevPos;
+        t.tapCount = f.tapCount;
+        t.startPosition = f.start;
+        f.prevPos = f.pos;
+        f.wasDown = f.down;
+        if (f.releaseNext) {
+            f.down = false;
+            f.releaseNext = false;
+        }
+        touches_.push_back(t);
+    }
+    std::sort(touches_.begin(), touches_.end(),
+              [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
+
+    if (!touches_.empty()) {
+        pointer_ = touches_.front().position;
+        pointerDown_ = touches_.front().phase != TouchPhase::Ended && touches_.front().phase != TouchPhase::Canceled;
+    } else {
+        pointer_ = rawMouse_;
+        pointerDown_ = rawMouseDown_;
+    }
+}
+
+const Touch* Input::touchById(int id) const {
+    for (auto& t : touches_)
+        if (t.fingerId == id) return &t;
+    return nullptr;
+}
+
+float Input::horizontal() const {
+    float v = 0;
+    if (getKey(Key::Right) || getKey(Key::D)) v += 1;
+    if (getKey(Key::Left) || getKey(Key::A)) v -= 1;
+    return v;
+}
+
+float Input::vertical() const {
+    float v = 0;
+    if (getKey(Key::Up) || getKey(Key::W)) v += 1;
+    if (getKey(Key::Down) || getKey(Key::S)) v -= 1;
+    return v;
+}
+
+} // namespace platform

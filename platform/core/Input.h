@@ -1,0 +1,82 @@
+// The input of one frame: touches, the pointer and keys. Sources (scenario file, SDL) write the
+// raw state; the World takes a snapshot at the start of each frame.
+#pragma once
+#include "platform/core/Math.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position{0};      // pixels from the bottom-left corner
+    Vec2 deltaPosition{0}; // since the last frame
+    int tapCount = 1;
+    Vec2 startPosition{0}; // where the finger went down
+};
+
+enum class Key : uint8_t {
+    Escape, LeftControl, LeftShift, Space, Return, F, Q, W, A, S, D, E, R, Z, C, P,
+    Up, Down, Left, Right, Count
+};
+// Key from its name ("Escape", "LeftControl", "F", "UpArrow"/"Up", ...); Key::Count when unknown.
+Key keyFromName(std::string_view name);
+std::string_view keyName(Key k);
+
+class Input {
+public:
+    // --- what the sources call ---
+    // Finger state as the device sees it; phases are worked out per frame.
+    void setFinger(int id, bool down, Vec2 position);
+    void cancelFinger(int id);
+    void setKey(Key k, bool down);
+    void setMouse(Vec2 position, bool leftDown) { rawMouse_ = position, rawMouseDown_ = leftDown; }
+    void setScreen(int w, int h) { screenW_ = w, screenH_ = h; }
+
+    // Called by the World at the start of a frame.
+    void beginFrame(float unscaledNow);
+
+    // --- what scripts read ---
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch* touchById(int id) const;
+    bool getKey(Key k) const { return keys_[static_cast<size_t>(k)]; }
+    bool getKeyDown(Key k) const { return keys_[static_cast<size_t>(k)] && !prevKeys_[static_cast<size_t>(k)]; }
+    bool getKeyUp(Key k) const { return !keys_[static_cast<size_t>(k)] && prevKeys_[static_cast<size_t>(k)]; }
+    // -1..1 from arrows / WASD.
+    float horizontal() const;
+    float vertical() const;
+    // Pointer: the mouse, or on a touch screen the first touch.
+    Vec2 pointerPosition() const { return pointer_; }
+    bool pointerDown() const { return pointerDown_; }
+    bool pointerWentDown() const { return pointerDown_ && !prevPointerDown_; }
+    bool pointerWentUp() const { return !pointerDown_ && prevPointerDown_; }
+    int screenWidth() const { return screenW_; }
+    int screenHeight() const { return screenH_; }
+
+private:
+    struct Finger {
+        int id = 0;
+        bool down = false, wasDown = false, canceled = false, releaseNext = false;
+        Vec2 pos{0}, prevPos{0}, start{0};
+        int tapCount = 1;
+        float lastUp = -10.0f;
+        Vec2 lastUpPos{0};
+    };
+    Finger& finger(int id);
+
+    std::vector<Finger> fingers_;
+    std::vector<Touch> touches_;
+    std::array<bool, static_cast<size_t>(Key::Count)> rawKeys_{}, keys_{}, prevKeys_{}, releaseKeyNext_{};
+    Vec2 rawMouse_{0}, pointer_{0};
+    bool rawMouseDown_ = false, pointerDown_ = false, prevPointerDown_ = false;
+    int screenW_ = 1920, screenH_ = 1080;
+};
+
+} // namespace platform

@@ -1,0 +1,121 @@
+#include "platform/core/SceneObject.h"
+
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+namespace platform {
+
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(world), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() { markDead(); }
+
+void SceneObject::setName(std::string name) {
+    if (name == name_) return;
+    std::string old = std::move(name_);
+    name_ = std::move(name);
+    if (live_) world_.objectRenamed(*this, old);
+}
+
+void SceneObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(tag);
+    if (live_) world_.objectRetagged(*this, old);
+}
+
+void SceneObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    updateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void SceneObject::updateActiveInHierarchy(bool parentActive) {
+    bool now = activeSelf_ && parentActive;
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        if (live_) world_.activationChanged(*this);
+    }
+    for (SceneObject* c : children_) c->updateActiveInHierarchy(activeInHierarchy_);
+}
+
+void SceneObject::setParent(SceneObject* parent, bool keepWorldPlacement) {
+    if (parent == parent_ || parent == this) return;
+    for (SceneObject* p = parent; p; p = p->parent_)
+        if (p == this) return; // would make a cycle
+    Vec3 pos = transform_.position();
+    Quat rot = transform_.rotation();
+    Vec3 scale = transform_.lossyScale();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorldPlacement) {
+        if (parent_) {
+            Transform& pt = parent_->transform();
+            transform_.localPos_ = pt.inverseTransformPoint(pos);
+            transform_.localRot_ = glm::normalize(glm::inverse(pt.rotation()) * rot);
+            Vec3 ps = pt.lossyScale();
+            transform_.localScale_ = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                                      ps.z != 0 ? scale.z / ps.z : scale.z};
+        } else {
+            transform_.localPos_ = pos;
+            transform_.localRot_ = rot;
+            transform_.localScale_ = scale;
+        }
+    }
+    transform_.markDirty();
+    updateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+SceneObject* SceneObject::root() {
+    SceneObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+SceneObject* SceneObject::findChild(std::string_view path) const {
+    const SceneObject* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const SceneObject* next = nullptr;
+        for (SceneObject* c : cur->children_)
+            if (c->name_ == part) {
+                next = c;
+                break;
+            }
+        if (!next) {
+            // A single name also matches deeper descendants, breadth first.
+            if (slash == std::string_view::npos && cur == this) {
+                std::vector<const SceneObject*> queue(children_.begin(), children_.end());
+                for (size_t i = 0; i < queue.size(); ++i) {
+                    if (queue[i]->name_ == part) return const_cast<SceneObject*>(queue[i]);
+                    queue.insert(queue.end(), queue[i]->children_.begin(), queue[i]->children_.end());
+                }
+            }
+            return nullptr;
+        }
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<SceneObject*>(cur);
+}
+
+Component& SceneObject::attach(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    ref.owner_ = this;
+    components_.push_back(std::move(c));
+    world_.componentAttached(ref);
+    return ref;
+}
+
+Component* SceneObject::getComponent(std::string_view typeName) const {
+    for (auto& c : components_)
+        for (const TypeInfo* t = c->type(); t; t = t->base)
+            if (t->name == typeName) return c.get();
+    return nullptr;
+}
+
+} // namespace platform

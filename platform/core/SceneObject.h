@@ -1,0 +1,109 @@
+// SceneObject: a named, tagged node of the scene with a transform, children and components.
+// Objects belong to their World, which keeps them in scene order and indexes them by name and tag.
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class SceneObject : public Object {
+public:
+    SceneObject(World& world, std::string name);
+    ~SceneObject() override;
+
+    World& world() const { return world_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name);
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag);
+    bool compareTag(std::string_view t) const { return tag_ == t; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    SceneObject* parent() const { return parent_; }
+    const std::vector<SceneObject*>& children() const { return children_; }
+    // Re-parents; by default the world placement stays as it was.
+    void setParent(SceneObject* parent, bool keepWorldPlacement = true);
+    SceneObject* root();
+    // A direct or deeper child by name ("a/b" walks a path of names).
+    SceneObject* findChild(std::string_view path) const;
+
+    // Components.
+    template <class T, class... Args> T& addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    Component& attach(std::unique_ptr<Component> c);
+    template <class T> T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const {
+        if (includeInactive || activeInHierarchy_)
+            if (auto* t = getComponent<T>()) return t;
+        for (auto* ch : children_)
+            if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T> void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (includeInactive || activeInHierarchy_)
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto* ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
+    }
+    // By registered type name (or a base type's name).
+    Component* getComponent(std::string_view typeName) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Set by the scene loader: the object's id in its scene file ("#id").
+    const std::string& fileId() const { return fileId_; }
+    void setFileId(std::string id) { fileId_ = std::move(id); }
+    // Template or scene file the object came from, for messages.
+    const std::string& origin() const { return origin_; }
+    void setOrigin(std::string o) { origin_ = std::move(o); }
+
+    bool keptAcrossLoads() const { return keep_; }
+    bool destroyPending() const { return destroyPending_; }
+    uint64_t order() const { return order_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    void updateActiveInHierarchy(bool parentActive);
+
+    World& world_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::string fileId_;
+    std::string origin_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool live_ = false; // added to the world and awake
+    bool keep_ = false;
+    bool destroyPending_ = false;
+    uint64_t order_ = 0;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform transform_;
+};
+
+} // namespace platform

@@ -1,0 +1,106 @@
+#include "platform/core/Transform.h"
+
+#include "platform/core/SceneObject.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace platform {
+
+Transform* Transform::parent() const {
+    SceneObject* p = owner_.parent();
+    return p ? &p->transform() : nullptr;
+}
+
+void Transform::markDirty() {
+    dirty_ = true;
+    ++version_;
+    for (SceneObject* c : owner_.children()) c->transform().markDirty();
+}
+
+void Transform::setLocalPosition(Vec3 p) {
+    localPos_ = p;
+    markDirty();
+}
+void Transform::setLocalRotation(Quat q) {
+    localRot_ = glm::normalize(q);
+    markDirty();
+}
+void Transform::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    markDirty();
+}
+
+const Mat4& Transform::localToWorld() const {
+    if (dirty_) {
+        Mat4 local = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1), localScale_);
+        if (Transform* p = parent()) {
+            world_ = p->localToWorld() * local;
+            worldRot_ = glm::normalize(p->rotation() * localRot_);
+        } else {
+            world_ = local;
+            worldRot_ = localRot_;
+        }
+        dirty_ = false;
+    }
+    return world_;
+}
+
+Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+
+Quat Transform::rotation() const {
+    localToWorld();
+    return worldRot_;
+}
+
+Vec3 Transform::lossyScale() const {
+    const Mat4& m = localToWorld();
+    return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
+}
+
+void Transform::setPosition(Vec3 p) {
+    if (Transform* par = parent())
+        setLocalPosition(par->inverseTransformPoint(p));
+    else
+        setLocalPosition(p);
+}
+
+void Transform::setRotation(Quat q) {
+    if (Transform* par = parent())
+        setLocalRotation(glm::inverse(par->rotation()) * q);
+    else
+        setLocalRotation(q);
+}
+
+void Transform::translate(Vec3 delta, bool worldSpace) {
+    setPosition(position() + (worldSpace ? delta : rotation() * delta));
+}
+
+void Transform::rotate(Vec3 eulerDegrees, bool worldSpace) {
+    Quat q = eulerToQuat(eulerDegrees);
+    if (worldSpace)
+        setRotation(q * rotation());
+    else
+        setLocalRotation(localRot_ * q);
+}
+
+void Transform::rotate(Vec3 axis, float degrees, bool worldSpace) {
+    Quat q = angleAxis(degrees, axis);
+    if (worldSpace)
+        setRotation(q * rotation());
+    else
+        setLocalRotation(localRot_ * q);
+}
+
+void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {
+    Quat q = angleAxis(degrees, axis);
+    setPosition(point + q * (position() - point));
+    setRotation(q * rotation());
+}
+
+void Transform::lookAt(Vec3 target, Vec3 up) {
+    Vec3 d = target - position();
+    if (glm::dot(d, d) < 1e-12f) return;
+    setRotation(lookRotation(d, up));
+}
+
+} // namespace platform

@@ -1,0 +1,73 @@
+// Placement of a scene object: local position, rotation and scale under its parent.
+// World values are derived and cached; every change bumps a version so that physics and
+// rendering can tell which objects moved.
+#pragma once
+#include "platform/core/Math.h"
+
+#include <cstdint>
+
+namespace platform {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+    SceneObject& object() const { return owner_; }
+    Transform* parent() const;
+
+    Vec3 localPosition() const { return localPos_; }
+    Quat localRotation() const { return localRot_; }
+    Vec3 localScale() const { return localScale_; }
+    Vec3 localEulerAngles() const { return quatToEuler(localRot_); }
+    void setLocalPosition(Vec3 p);
+    void setLocalRotation(Quat q);
+    void setLocalScale(Vec3 s);
+    void setLocalEulerAngles(Vec3 deg) { setLocalRotation(eulerToQuat(deg)); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    Vec3 eulerAngles() const { return quatToEuler(rotation()); }
+    void setPosition(Vec3 p);
+    void setRotation(Quat q);
+    void setEulerAngles(Vec3 deg) { setRotation(eulerToQuat(deg)); }
+
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 right() const { return rotation() * kRight; }
+    Vec3 up() const { return rotation() * kUp; }
+
+    const Mat4& localToWorld() const;
+    Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    Vec3 transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
+    Vec3 inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1)); }
+    Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+    Vec3 inverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
+
+    void translate(Vec3 delta, bool worldSpace = false);
+    // Rotates by Euler degrees about the object's own axes, or the world axes.
+    void rotate(Vec3 eulerDegrees, bool worldSpace = false);
+    void rotate(Vec3 axis, float degrees, bool worldSpace = false);
+    void rotateAround(Vec3 point, Vec3 axis, float degrees);
+    void lookAt(Vec3 target, Vec3 up = kUp);
+
+    // Bumped whenever the world placement of this object changes (also through a parent).
+    uint64_t version() const { return version_; }
+
+private:
+    friend class SceneObject;
+    friend class World;
+    void markDirty();
+
+    SceneObject& owner_;
+    Vec3 localPos_{0};
+    Quat localRot_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+    mutable Mat4 world_{1};
+    mutable Quat worldRot_{1, 0, 0, 0};
+    mutable bool dirty_ = true;
+    uint64_t version_ = 1;
+};
+
+} // namespace platform

@@ -1,0 +1,504 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+World::World(Registry& registry) : registry_(registry), routines_(*this) {}
+
+World::~World() {
+    routines_.clear();
+    delayed_.clear();
+    // Destroy without hooks: the scripts' world is going away.
+    components_.clear();
+    order_.clear();
+    owned_.clear();
+}
+
+// ---------------------------------------------------------------- indexes
+
+void World::indexAdd(Index& idx, const std::string& key, SceneObject* o) {
+    auto& v = idx[key];
+    auto it = std::lower_bound(v.begin(), v.end(), o,
+                               [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
+    v.insert(it, o);
+}
+
+void World::indexRemove(Index& idx, const std::string& key, SceneObject* o) {
+    auto it = idx.find(key);
+    if (it == idx.end()) return;
+    std::erase(it->second, o);
+    if (it->second.empty()) idx.erase(it);
+}
+
+SceneObject* World::firstActive(const Index& idx, std::string_view key) {
+    auto it = idx.find(std::string(key));
+    if (it == idx.end()) return nullptr;
+    for (SceneObject* o : it->second)
+        if (o->activeInHierarchy_) return o;
+    return nullptr;
+}
+
+SceneObject* World::find(std::string_view name) const { return firstActive(byName_, name); }
+SceneObject* World::findWithTag(std::string_view tag) const { return firstActive(byTag_, tag); }
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return out;
+    for (SceneObject* o : it->second)
+        if (o->activeInHierarchy_) out.push_back(o);
+    return out;
+}
+
+size_t World::countWithTag(std::string_view tag) const {
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return 0;
+    size_t n = 0;
+    for (SceneObject* o : it->second)
+        if (o->activeInHierarchy_) ++n;
+    return n;
+}
+
+SceneObject* World::findAny(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    if (it == byName_.end()) return nullptr;
+    for (SceneObject* o : it->second)
+        if (o->activeInHierarchy_) return o;
+    return it->second.empty() ? nullptr : it->second.front();
+}
+
+void World::objectRenamed(SceneObject& o, const std::string& oldName) {
+    indexRemove(byName_, oldName, &o);
+    indexAdd(byName_, o.name_, &o);
+}
+
+void World::objectRetagged(SceneObject& o, const std::string& oldTag) {
+    indexRemove(byTag_, oldTag, &o);
+    indexAdd(byTag_, o.tag_, &o);
+}
+
+// ---------------------------------------------------------------- objects and components
+
+SceneObject& World::createObject(std::string name, SceneObject* parent) {
+    auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& o = *obj;
+    o.order_ = nextOrder_++;
+    owned_.push_back(std::move(obj));
+    order_.push_back(&o);
+    indexAdd(byName_, o.name_, &o);
+    indexAdd(byTag_, o.tag_, &o);
+    if (parent) o.setParent(parent, false);
+    o.live_ = true;
+    if (loading_) loadedWhileLoading_.push_back(&o);
+    return o;
+}
+
+void World::componentAttached(Component& c) {
+    if (!c.type_) c.type_ = registry_.find(std::type_index(typeid(c)));
+    if (c.type_)
+        for (auto& f : c.type_->fields)
+            if (f.label) f.label(c);
+    c.order_ = nextOrder_++;
+    components_.push_back(&c);
+    startScratch_.push_back(&c);
+    for (Service* s : serviceList_) s->componentAdded(c);
+    if (!loading_ && c.owner_->live_) wakeComponent(c);
+}
+
+void World::wakeComponent(Component& c) {
+    if (!c.owner_->activeInHierarchy_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        guarded(&c, "awake", [&] { c.awake(); });
+    }
+    if (c.enabled_ && !c.enableNotified_ && c.owner_->activeInHierarchy_ && c.alive()) {
+        c.enableNotified_ = true;
+        guarded(&c, "onEnable", [&] { c.onEnable(); });
+    }
+}
+
+void World::wake(SceneObject& o) {
+    // Components may add components while waking; index, not iterator.
+    for (size_t i = 0; i < o.components_.size(); ++i) wakeComponent(*o.components_[i]);
+}
+
+void World::activationChanged(SceneObject& o) {
+    if (loading_) {
+        for (Service* s : serviceList_) s->objectActivated(o, o.activeInHierarchy_);
+        return;
+    }
+    if (o.activeInHierarchy_) {
+        wake(o);
+    } else {
+        for (size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            if (c.enableNotified_) {
+                c.enableNotified_ = false;
+                guarded(&c, "onDisable", [&] { c.onDisable(); });
+            }
+        }
+    }
+    for (Service* s : serviceList_) s->objectActivated(o, o.activeInHierarchy_);
+}
+
+void World::endLoading() {
+    loading_ = false;
+    std::vector<SceneObject*> loaded;
+    loaded.swap(loadedWhileLoading_);
+    for (SceneObject* o : loaded)
+        if (o->alive() && o->activeInHierarchy_) wake(*o);
+    for (Service* s : serviceList_) s->sceneLoaded();
+}
+
+void World::destroy(SceneObject& obj, float delaySeconds) {
+    if (delaySeconds > 0) {
+        timedDestroy_.push_back({clock_.gameTime() + toMicros(delaySeconds), &obj, obj.liveness()});
+        return;
+    }
+    if (obj.destroyPending_) return;
+    obj.destroyPending_ = true;
+    toDestroy_.push_back(&obj);
+}
+
+void World::destroy(Component& c) {
+    if (std::find(componentsToDestroy_.begin(), componentsToDestroy_.end(), &c) == componentsToDestroy_.end())
+        componentsToDestroy_.push_back(&c);
+}
+
+void World::keepAcrossLoads(SceneObject& obj) { obj.root()->keep_ = true; }
+
+void World::destroyNow(SceneObject& o) {
+    if (!o.live_) return;
+    o.live_ = false;
+    o.destroyPending_ = true;
+    std::vector<SceneObject*> kids = o.children_;
+    for (SceneObject* k : kids) destroyNow(*k);
+    for (auto& cp : o.components_) {
+        Component& c = *cp;
+        if (c.enableNotified_) {
+            c.enableNotified_ = false;
+            guarded(&c, "onDisable", [&] { c.onDisable(); });
+        }
+        if (c.awoken_) guarded(&c, "onDestroy", [&] { c.onDestroy(); });
+        routines_.endAll(c);
+        for (Service* s : serviceList_) s->componentRemoved(c);
+    }
+    indexRemove(byName_, o.name_, &o);
+    indexRemove(byTag_, o.tag_, &o);
+    if (o.parent_ && o.parent_->live_) std::erase(o.parent_->children_, &o);
+    componentsDirty_ = true;
+}
+
+void World::flushDestroyed() {
+    if (!timedDestroy_.empty()) {
+        Micros now = clock_.gameTime();
+        for (size_t i = 0; i < timedDestroy_.size();) {
+            auto& t = timedDestroy_[i];
+            if (!t.life->alive) {
+                timedDestroy_.erase(timedDestroy_.begin() + static_cast<long>(i));
+            } else if (t.due <= now) {
+                destroy(*t.obj);
+                timedDestroy_.erase(timedDestroy_.begin() + static_cast<long>(i));
+            } else {
+                ++i;
+            }
+        }
+    }
+    if (!componentsToDestroy_.empty()) {
+        std::vector<Component*> list;
+        list.swap(componentsToDestroy_);
+        for (Component* c : list) {
+            if (!c->alive()) continue;
+            SceneObject& o = *c->owner_;
+            if (!o.live_) continue;
+            if (c->enableNotified_) {
+                c->enableNotified_ = false;
+                guarded(c, "onDisable", [&] { c->onDisable(); });
+            }
+            if (c->awoken_) guarded(c, "onDestroy", [&] { c->onDestroy(); });
+            routines_.endAll(*c);
+            for (Service* s : serviceList_) s->componentRemoved(*c);
+            std::erase(components_, c);
+            std::erase(startScratch_, c);
+            std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+    }
+    if (toDestroy_.empty() && !componentsDirty_) return;
+    // Destroying may destroy more (onDestroy can call destroy); loop until settled.
+    while (!toDestroy_.empty()) {
+        std::vector<SceneObject*> list;
+        list.swap(toDestroy_);
+        for (SceneObject* o : list) destroyNow(*o);
+    }
+    std::erase_if(components_, [](Component* c) { return !c->owner_->live_; });
+    std::erase_if(startScratch_, [](Component* c) { return !c->owner_->live_; });
+    std::erase_if(order_, [](SceneObject* o) { return !o->live_; });
+    std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o->live_; });
+    componentsDirty_ = false;
+}
+
+void World::clearScene() {
+    for (Service* s : serviceList_) s->sceneUnloading();
+    for (SceneObject* o : order_)
+        if (!o->root()->keep_ && o->live_ && !o->parent_) destroy(*o);
+    while (!toDestroy_.empty()) {
+        std::vector<SceneObject*> list;
+        list.swap(toDestroy_);
+        for (SceneObject* o : list) destroyNow(*o);
+    }
+    std::erase_if(components_, [](Component* c) { return !c->owner_->live_; });
+    std::erase_if(startScratch_, [](Component* c) { return !c->owner_->live_; });
+    std::erase_if(order_, [](SceneObject* o) { return !o->live_; });
+    std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o->live_; });
+    timedDestroy_.clear();
+    componentsDirty_ = false;
+}
+
+// ---------------------------------------------------------------- copies
+
+SceneObject& World::copyTree(const SceneObject& src, SceneObject* parent,
+                             std::vector<std::pair<const Object*, Object*>>& map) {
+    SceneObject& o = createObject(src.name_, parent);
+    o.setTag(src.tag_);
+    o.fileId_ = src.fileId_;
+    o.origin_ = src.origin_;
+    o.activeSelf_ = src.activeSelf_;
+    o.activeInHierarchy_ = o.activeSelf_ && (!parent || parent->activeInHierarchy_);
+    o.transform_.localPos_ = src.transform_.localPos_;
+    o.transform_.localRot_ = src.transform_.localRot_;
+    o.transform_.localScale_ = src.transform_.localScale_;
+    o.transform_.markDirty();
+    map.emplace_back(&src, &o);
+    for (SceneObject* ch : src.children_) copyTree(*ch, &o, map);
+    return o;
+}
+
+SceneObject& World::copy(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+    std::vector<std::pair<const Object*, Object*>> map;
+    const bool wasLoading = loading_;
+    const size_t firstNew = loadedWhileLoading_.size();
+    loading_ = true; // the copy wakes only once it is complete
+    SceneObject& root = copyTree(original, parent, map);
+    const size_t objectCount = map.size();
+
+    struct Pending {
+        const Component* src;
+        std::unique_ptr<Component> dst;
+        SceneObject* owner;
+    };
+    std::vector<Pending> pending;
+    for (size_t i = 0; i < objectCount; ++i) {
+        auto* s = static_cast<const SceneObject*>(map[i].first);
+        auto* d = static_cast<SceneObject*>(map[i].second);
+        for (auto& c : s->components_) {
+            if (!c->type_ || !c->type_->create) {
+                log_.write("copy: component " + c->typeName() + " of \"" + s->name_ + "\" cannot be copied");
+                continue;
+            }
+            std::unique_ptr<Component> nc = c->type_->create();
+            nc->type_ = c->type_;
+            nc->enabled_ = c->enabled_;
+            nc->guiDepth = c->guiDepth;
+            nc->owner_ = d;
+            map.emplace_back(c.get(), nc.get());
+            pending.push_back({c.get(), std::move(nc), d});
+        }
+    }
+    auto remap = [&map](Object* p) -> Object* {
+        for (auto& [from, to] : map)
+            if (from == p) return to;
+        return nullptr;
+    };
+    for (auto& p : pending)
+        for (auto& f : p.src->type_->fields)
+            if (f.copy) f.copy(*p.dst, *p.src, remap);
+    for (auto& p : pending) p.owner->attach(std::move(p.dst));
+
+    loading_ = wasLoading;
+    root.transform().setPosition(position);
+    root.transform().setRotation(rotation);
+    if (!wasLoading) {
+        std::vector<SceneObject*> fresh(loadedWhileLoading_.begin() + static_cast<long>(firstNew),
+                                        loadedWhileLoading_.end());
+        loadedWhileLoading_.resize(firstNew);
+        for (SceneObject* o : fresh)
+            if (o->live_ && o->activeInHierarchy_) wake(*o);
+    }
+    return root;
+}
+
+SceneObject* World::copyTemplate(const std::string& name, Vec3 position, Quat rotation) {
+    if (!templateFactory) {
+        log_.write("copy: no template loader for \"" + name + "\"");
+        return nullptr;
+    }
+    return templateFactory(*this, name, position, rotation);
+}
+
+// ---------------------------------------------------------------- calls by name
+
+void World::reportFailure(const Component* c, std::string_view op, const std::exception& e) {
+    std::string kind = dynamic_cast<const MissingReference*>(&e) ? "MissingReference" : "Error";
+    std::string cls = c ? c->typeName() : "World";
+    std::string obj = (c && c->owner_) ? c->owner_->name_ : "";
+    log_.write(kind + ": " + e.what() + " in " + cls + "." + std::string(op) + " on \"" + obj + "\"");
+}
+
+bool World::invoke(Component& target, std::string_view method, float delaySeconds) {
+    const MethodInfo* m = target.type_ ? target.type_->findMethod(method) : nullptr;
+    if (!m) {
+        log_.write("invoke: " + target.typeName() + " has no operation \"" + std::string(method) + "\"");
+        return false;
+    }
+    if (!std::isfinite(delaySeconds) || delaySeconds < 0) delaySeconds = 0;
+    delayed_.schedule(target, *m, clock_.gameTime() + toMicros(delaySeconds));
+    return true;
+}
+
+size_t World::cancelInvoke(Component& target, std::string_view method) { return delayed_.cancel(target, method); }
+
+bool World::call(Component& target, std::string_view method) {
+    const MethodInfo* m = target.type_ ? target.type_->findMethod(method) : nullptr;
+    if (!m) return false;
+    guarded(&target, m->name, [&] { m->call(target); });
+    return true;
+}
+
+int World::sendMessage(SceneObject& obj, std::string_view method) {
+    int n = 0;
+    for (size_t i = 0; i < obj.components_.size(); ++i) {
+        Component& c = *obj.components_[i];
+        if (call(c, method)) ++n;
+    }
+    return n;
+}
+
+void World::startRoutine(Component& owner, Routine r, const char* name) { routines_.start(owner, std::move(r), name); }
+
+bool World::startRoutine(Component& owner, std::string_view name) {
+    const RoutineInfo* ri = owner.type_ ? owner.type_->findRoutine(name) : nullptr;
+    if (!ri) {
+        log_.write("startRoutine: " + owner.typeName() + " has no routine \"" + std::string(name) + "\"");
+        return false;
+    }
+    Routine r;
+    guarded(&owner, ri->name, [&] { r = ri->start(owner); });
+    routines_.start(owner, std::move(r), ri->name);
+    return true;
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::runStart() {
+    if (startScratch_.empty()) return;
+    // Start every waiting component that can start; newcomers added meanwhile wait a frame.
+    size_t n = startScratch_.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = startScratch_[i];
+        if (!c->started_ && c->awoken_ && c->enabled_ && c->owner_->activeInHierarchy_ && c->owner_->live_) {
+            c->started_ = true;
+            guarded(c, "start", [&] { c->start(); });
+        } else if (!c->started_) {
+            startScratch_[kept++] = c;
+        }
+    }
+    // Keep those that could not start, plus any added while starting.
+    std::move(startScratch_.begin() + static_cast<long>(n), startScratch_.end(),
+              startScratch_.begin() + static_cast<long>(kept));
+    startScratch_.resize(kept + (startScratch_.size() - n));
+}
+
+#define SQ_PASS(HOOK, NAME)                                                                                       \
+    for (size_t i = 0, n = components_.size(); i < n; ++i) {                                                    \
+        Component* c = components_[i];                                                                           \
+        if (!c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;                           \
+        try {                                                                                                    \
+            c->HOOK();                                                                                           \
+        } catch (const std::exception& e) {                                                                      \
+            reportFailure(c, NAME, e);                                                                           \
+        }                                                                                                        \
+    }
+
+void World::step(float unscaledSeconds) { stepMicros(toMicros(unscaledSeconds)); }
+
+void World::stepMicros(Micros unscaled) {
+    // 1. clock and input
+    clock_.beginFrame(unscaled);
+    log_.setFrame(clock_.frame());
+    input_.setScreen(screen_.width, screen_.height);
+    input_.beginFrame(toSeconds(clock_.unscaledTime()));
+
+    // 2. start
+    runStart();
+
+    // 3. physics steps
+    fixedAccumulator_ += clock_.delta();
+    constexpr int kMaxFixedSteps = 8;
+    int steps = 0;
+    while (fixedAccumulator_ >= kFixedStep) {
+        fixedAccumulator_ -= kFixedStep;
+        if (++steps > kMaxFixedSteps) continue; // too far behind: drop the rest
+        clock_.setInFixedStep(true);
+        for (Service* s : serviceList_) s->beforeFixedStep();
+        SQ_PASS(fixedUpdate, "fixedUpdate")
+        for (Service* s : serviceList_) s->fixedStep(toSeconds(kFixedStep));
+        clock_.setInFixedStep(false);
+    }
+
+    // 4. update
+    SQ_PASS(update, "update")
+    for (Service* s : serviceList_) s->afterUpdate();
+
+    // 5. delayed calls, then routines
+    delayed_.runDue(*this, clock_.gameTime());
+    routines_.runDue(clock_.gameTime(), clock_.frame());
+
+    // 6. late update, clips, audio
+    SQ_PASS(lateUpdate, "lateUpdate")
+    for (Service* s : serviceList_) s->lateFrame();
+
+    // 7. render, GUI
+    for (Service* s : serviceList_) s->render();
+    for (Service* s : serviceList_) s->guiPass();
+
+    // 8. end of frame
+    for (Service* s : serviceList_) s->endFrame();
+    flushDestroyed();
+    applyPendingLoad();
+}
+
+#undef SQ_PASS
+
+// ---------------------------------------------------------------- scenes
+
+void World::requestLoad(const std::string& name) {
+    pendingLoad_ = true;
+    pendingName_ = name;
+    pendingIndex_ = -1;
+}
+
+void World::requestLoad(int index) {
+    pendingLoad_ = true;
+    pendingName_.clear();
+    pendingIndex_ = index;
+}
+
+void World::applyPendingLoad() {
+    if (!pendingLoad_) return;
+    pendingLoad_ = false;
+    try {
+        loadNow(pendingName_, pendingIndex_);
+    } catch (const std::exception& e) {
+        log_.write(std::string("LoadError: ") + e.what());
+    }
+}
+
+void World::loadNow(const std::string& name, int index) {
+    if (!sceneLoading_) throw LoadError("no scene loader installed");
+    sceneLoading_->load(*this, name, index);
+}
+
+} // namespace platform

@@ -1,0 +1,237 @@
+// World: one running game. Owns the scene objects in scene order, the name and tag indexes,
+// the clock, input, log, random generator, delayed calls and routines, and runs the frame.
+// Subsystems (physics, navigation, animation, audio, rendering, GUI, settings, host) plug in as
+// services with frame hooks, so core depends on none of them.
+#pragma once
+#include "platform/core/Clock.h"
+#include "platform/core/DelayedCalls.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SceneObject.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+// A subsystem's place in the frame. Every hook is optional.
+class Service {
+public:
+    virtual ~Service() = default;
+    virtual void beforeFixedStep() {}        // e.g. sync moved colliders
+    virtual void fixedStep(float /*dt*/) {} // after the scripts' fixedUpdate
+    virtual void afterUpdate() {}            // after update(), before delayed calls
+    virtual void lateFrame() {}              // after lateUpdate(): clips, audio positions, visibility
+    virtual void render() {}                 // window / picture modes
+    virtual void guiPass() {}                // the GUI service runs onGui of every script
+    virtual void endFrame() {}
+    virtual void componentAdded(Component&) {}
+    virtual void componentRemoved(Component&) {}
+    virtual void objectActivated(SceneObject&, bool /*active*/) {}
+    virtual void sceneUnloading() {}
+    virtual void sceneLoaded() {}
+};
+
+// How the World loads scenes; set by the scene folder.
+class SceneLoading {
+public:
+    virtual ~SceneLoading() = default;
+    // Loads the scene (by name, or by index when name is empty). Throws LoadError.
+    virtual void load(World& w, const std::string& name, int index) = 0;
+    virtual std::string sceneName(int index) const = 0;
+    virtual int sceneIndex(const std::string& name) const = 0;
+};
+
+struct ScreenInfo {
+    int width = 1920;
+    int height = 1080;
+    bool landscape() const { return width >= height; }
+};
+
+class World {
+public:
+    explicit World(Registry& registry);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Registry& registry() { return registry_; }
+    Log& log() { return log_; }
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    DelayedCalls& delayedCalls() { return delayed_; }
+    RoutineScheduler& routines() { return routines_; }
+    ScreenInfo& screen() { return screen_; }
+    const ScreenInfo& screen() const { return screen_; }
+
+    // --- objects ---
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    // Adds a component to an object; the World's part of SceneObject::attach.
+    void componentAttached(Component& c);
+    // Destroys at the end of this frame (or after `delaySeconds` of game time).
+    void destroy(SceneObject& obj, float delaySeconds = 0);
+    void destroy(Component& c);
+    void keepAcrossLoads(SceneObject& obj);
+    // First active object of that name / tag in scene order; indexed, no scan of the scene.
+    SceneObject* find(std::string_view name) const;
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    size_t countWithTag(std::string_view tag) const;
+    // First active object of that name, else the first inactive one.
+    SceneObject* findAny(std::string_view name) const;
+    const std::vector<SceneObject*>& objects() const { return order_; }
+    size_t objectCount() const { return order_.size(); }
+    // Every component in scene order; the frame iterates this.
+    const std::vector<Component*>& components() const { return components_; }
+
+    // Copy of an object (with its children and components) at a position and rotation.
+    // Its references to itself or its children point at the copy.
+    SceneObject& copy(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    // Copy of a template file ("soldier_green" or "template:soldier_green"); set by the scene folder.
+    std::function<SceneObject*(World&, const std::string&, Vec3, Quat)> templateFactory;
+    SceneObject* copyTemplate(const std::string& name, Vec3 position, Quat rotation);
+
+    // --- calls by name ---
+    // Each call adds one more pending call; returns false (and logs) when the operation is unknown.
+    bool invoke(Component& target, std::string_view method, float delaySeconds);
+    size_t cancelInvoke(Component& target, std::string_view method);
+    // Runs the operation now, with the failure model around it; false when unknown.
+    bool call(Component& target, std::string_view method);
+    // Every component on the object that has the operation; returns how many ran.
+    int sendMessage(SceneObject& obj, std::string_view method);
+    void startRoutine(Component& owner, Routine r, const char* name = "routine");
+    bool startRoutine(Component& owner, std::string_view name);
+    // Runs `fn` as operation `op` of component `c`: a MissingReference or other exception is
+    // logged with the class, operation and object, and the frame goes on.
+    template <class F> void guarded(Component* c, const char* op, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            reportFailure(c, op, e);
+        }
+    }
+    void reportFailure(const Component* c, std::string_view op, const std::exception& e);
+
+    // --- time ---
+    void setTimeScale(float s) { clock_.setTimeScale(s); }
+    float timeScale() const { return clock_.timeScale(); }
+    float time() const { return clock_.time(); }
+    float deltaTime() const { return clock_.inFixedStep() ? clock_.fixedDeltaTime() : clock_.deltaTime(); }
+    int64_t frameCount() const { return clock_.frame(); }
+
+    // --- frame ---
+    // One frame whose real length is `unscaledSeconds`.
+    void step(float unscaledSeconds);
+    void stepMicros(Micros unscaled);
+
+    // --- scenes ---
+    void setSceneLoading(SceneLoading* s) { sceneLoading_ = s; }
+    SceneLoading* sceneLoading() const { return sceneLoading_; }
+    void requestLoad(const std::string& name);
+    void requestLoad(int index);
+    bool loadPending() const { return pendingLoad_; }
+    // Loads now (start-up and tests). Throws LoadError; the old scene stays on error.
+    void loadNow(const std::string& name, int index = -1);
+    const std::string& sceneName() const { return sceneName_; }
+    int sceneIndex() const { return sceneIndex_; }
+    void setCurrentScene(std::string name, int index) { sceneName_ = std::move(name), sceneIndex_ = index; }
+    // Destroys every object not kept across loads, at once.
+    void clearScene();
+    // Wakes objects created while loading: awake / onEnable, in scene order.
+    void beginLoading() { loading_ = true; }
+    void endLoading();
+    bool loading() const { return loading_; }
+
+    // --- services ---
+    template <class S> void addService(S& s) {
+        services_[std::type_index(typeid(S))] = &s;
+        serviceList_.push_back(&s);
+    }
+    template <class S> void removeService(S& s) {
+        services_.erase(std::type_index(typeid(S)));
+        std::erase(serviceList_, static_cast<Service*>(&s));
+    }
+    template <class S> S* findService() const {
+        auto it = services_.find(std::type_index(typeid(S)));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+    template <class S> S& service() const {
+        if (auto* s = findService<S>()) return *s;
+        throw MissingReference(std::string("service ") + typeid(S).name());
+    }
+    const std::vector<Service*>& services() const { return serviceList_; }
+
+    // Set by quit(): the runner ends the loop.
+    bool quitRequested() const { return quit_; }
+    void requestQuit() { quit_ = true; }
+
+    // Internal: the SceneObject side of activation, naming and parenting.
+    void objectRenamed(SceneObject& o, const std::string& oldName);
+    void objectRetagged(SceneObject& o, const std::string& oldTag);
+    void activationChanged(SceneObject& o);
+
+private:
+    using Index = std::unordered_map<std::string, std::vector<SceneObject*>>;
+    static void indexAdd(Index& idx, const std::string& key, SceneObject* o);
+    static void indexRemove(Index& idx, const std::string& key, SceneObject* o);
+    static SceneObject* firstActive(const Index& idx, std::string_view key);
+    void wake(SceneObject& o);
+    void wakeComponent(Component& c);
+    void notifyActivation(SceneObject& o, bool nowActive);
+    void runStart();
+    void destroyNow(SceneObject& o);
+    void flushDestroyed();
+    void applyPendingLoad();
+    SceneObject& copyTree(const SceneObject& src, SceneObject* parent,
+                          std::vector<std::pair<const Object*, Object*>>& map);
+
+    Registry& registry_;
+    Log log_;
+    Clock clock_;
+    Input input_;
+    Random random_;
+    ScreenInfo screen_;
+    DelayedCalls delayed_;
+    RoutineScheduler routines_;
+
+    std::vector<std::unique_ptr<SceneObject>> owned_;
+    std::vector<SceneObject*> order_;
+    std::vector<Component*> components_;
+    Index byName_, byTag_;
+    uint64_t nextOrder_ = 1;
+    std::vector<SceneObject*> toDestroy_;
+    std::vector<Component*> componentsToDestroy_;
+    struct TimedDestroy {
+        Micros due;
+        SceneObject* obj;
+        std::shared_ptr<Liveness> life;
+    };
+    std::vector<TimedDestroy> timedDestroy_;
+    bool componentsDirty_ = false;
+
+    std::unordered_map<std::type_index, Service*> services_;
+    std::vector<Service*> serviceList_;
+
+    SceneLoading* sceneLoading_ = nullptr;
+    bool pendingLoad_ = false;
+    std::string pendingName_;
+    int pendingIndex_ = -1;
+    std::string sceneName_;
+    int sceneIndex_ = -1;
+    bool loading_ = false;
+    std::vector<SceneObject*> loadedWhileLoading_;
+    bool quit_ = false;
+    Micros fixedAccumulator_ = 0;
+    std::vector<Component*> startScratch_;
+};
+
+} // namespace platform

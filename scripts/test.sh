@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test. On CI (CI=true) the suite runs a second time under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+
+jobs=$(nproc)
+build() { # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+run_tests() {
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 600
+}
+
+build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_tests build
+
+if [ "${CI:-}" = "true" ] || [ "${SQUAD_SANITIZE:-}" = "1" ]; then
+  build build-asan -DCMAKE_BUILD_TYPE=Debug -DSQUAD_SANITIZE=ON -DSQUAD_BENCH=OFF
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+fi
