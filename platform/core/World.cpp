@@ -91,7 +91,7 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
     indexAdd(byTag_, o.tag_, &o);
     if (parent) o.setParent(parent, false);
     o.live_ = true;
-    if (loading_) loadedWhileLoading_.push_back(&o);
+    if (batchDepth_ > 0) loadedWhileLoading_.push_back(&o);
     return o;
 }
 
@@ -104,7 +104,7 @@ void World::componentAttached(Component& c) {
     components_.push_back(&c);
     startScratch_.push_back(&c);
     for (Service* s : serviceList_) s->componentAdded(c);
-    if (!loading_ && c.owner_->live_) wakeComponent(c);
+    if (batchDepth_ == 0 && c.owner_->live_) wakeComponent(c);
 }
 
 void World::wakeComponent(Component& c) {
@@ -125,7 +125,7 @@ void World::wake(SceneObject& o) {
 }
 
 void World::activationChanged(SceneObject& o) {
-    if (loading_) {
+    if (batchDepth_ > 0) {
         for (Service* s : serviceList_) s->objectActivated(o, o.activeInHierarchy_);
         return;
     }
@@ -143,12 +143,16 @@ void World::activationChanged(SceneObject& o) {
     for (Service* s : serviceList_) s->objectActivated(o, o.activeInHierarchy_);
 }
 
-void World::endLoading() {
-    loading_ = false;
+void World::endBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
     std::vector<SceneObject*> loaded;
     loaded.swap(loadedWhileLoading_);
     for (SceneObject* o : loaded)
-        if (o->alive() && o->activeInHierarchy_) wake(*o);
+        if (o->live_ && o->activeInHierarchy_) wake(*o);
+}
+
+void World::endLoading() {
+    endBatch();
     for (Service* s : serviceList_) s->sceneLoaded();
 }
 
@@ -277,9 +281,7 @@ SceneObject& World::copyTree(const SceneObject& src, SceneObject* parent,
 
 SceneObject& World::copy(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
     std::vector<std::pair<const Object*, Object*>> map;
-    const bool wasLoading = loading_;
-    const size_t firstNew = loadedWhileLoading_.size();
-    loading_ = true; // the copy wakes only once it is complete
+    beginBatch(); // the copy wakes only once it is complete
     SceneObject& root = copyTree(original, parent, map);
     const size_t objectCount = map.size();
 
@@ -316,16 +318,9 @@ SceneObject& World::copy(const SceneObject& original, Vec3 position, Quat rotati
             if (f.copy) f.copy(*p.dst, *p.src, remap);
     for (auto& p : pending) p.owner->attach(std::move(p.dst));
 
-    loading_ = wasLoading;
     root.transform().setPosition(position);
     root.transform().setRotation(rotation);
-    if (!wasLoading) {
-        std::vector<SceneObject*> fresh(loadedWhileLoading_.begin() + static_cast<long>(firstNew),
-                                        loadedWhileLoading_.end());
-        loadedWhileLoading_.resize(firstNew);
-        for (SceneObject* o : fresh)
-            if (o->live_ && o->activeInHierarchy_) wake(*o);
-    }
+    endBatch();
     return root;
 }
 

@@ -146,10 +146,22 @@ public:
     void setCurrentScene(std::string name, int index) { sceneName_ = std::move(name), sceneIndex_ = index; }
     // Destroys every object not kept across loads, at once.
     void clearScene();
-    // Wakes objects created while loading: awake / onEnable, in scene order.
-    void beginLoading() { loading_ = true; }
+    // Objects created inside a batch wake (awake / onEnable, in scene order) only when the
+    // outermost batch ends: a scene load, a template copy, a copy of an object tree.
+    void beginBatch() { ++batchDepth_; }
+    void endBatch();
+    bool inBatch() const { return batchDepth_ > 0; }
+    // A scene load is a batch that tells the services the scene is there when it ends.
+    void beginLoading() { beginBatch(); }
     void endLoading();
-    bool loading() const { return loading_; }
+    // Values of the scene file's "settings" block (ambient light, fog, navigation...).
+    const Json& sceneSettings() const { return sceneSettings_; }
+    void setSceneSettings(Json j) { sceneSettings_ = std::move(j); }
+
+    // The content folder: asset paths in fields are relative to it.
+    const std::string& contentDir() const { return contentDir_; }
+    void setContentDir(std::string d) { contentDir_ = std::move(d); }
+    std::string contentPath(const std::string& rel) const { return contentDir_.empty() ? rel : contentDir_ + "/" + rel; }
 
     // --- services ---
     template <class S> void addService(S& s) {
@@ -227,8 +239,10 @@ private:
     int pendingIndex_ = -1;
     std::string sceneName_;
     int sceneIndex_ = -1;
-    bool loading_ = false;
+    int batchDepth_ = 0;
     std::vector<SceneObject*> loadedWhileLoading_;
+    Json sceneSettings_ = Json::object();
+    std::string contentDir_;
     bool quit_ = false;
     Micros fixedAccumulator_ = 0;
     std::vector<Component*> startScratch_;

@@ -1,0 +1,213 @@
+#include "app/Runner.h"
+
+#include "app/GameTypes.h"
+#include "app/Scenario.h"
+#include "platform/runtime/Engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+namespace squad {
+
+namespace {
+bool parseSize(const std::string& s, int& w, int& h) {
+    size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        size_t used = 0;
+        w = std::stoi(s.substr(0, x), &used);
+        if (used != x) return false;
+        h = std::stoi(s.substr(x + 1), &used);
+        if (used != s.size() - x - 1) return false;
+    } catch (...) {
+        return false;
+    }
+    return w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+} // namespace
+
+std::string usage() {
+    return "Usage: squadsniper [options]\n"
+           "  (no options)            open the game window at the squad menu\n"
+           "  --headless              run without window or sound device\n"
+           "  --pictures              headless with offscreen rendering (for --screenshot and screenshot steps)\n"
+           "  --scene NAME|INDEX      first scene (default: index 0, the squad menu)\n"
+           "  --size WxH              screen size in pixels (default 1920x1080 headless, 1280x720 window)\n"
+           "  --dt SECONDS            fixed frame time when headless (default 1/60)\n"
+           "  --frames N              headless: run N frames (default 600 without a scenario)\n"
+           "  --seconds S             headless: run S seconds of frames\n"
+           "  --data-dir DIR          where stored settings live (default $XDG_DATA_HOME/squadsniper)\n"
+           "  --seed N                seed of the random generator (default 1)\n"
+           "  --scenario FILE         run a scenario file (see below)\n"
+           "  --dump FILE             write the scenario's dumps to FILE as JSON\n"
+           "  --screenshot FILE       headless with pictures: write the last frame to FILE (PNG)\n"
+           "  --content DIR           the content folder (default: the one the game was built with)\n"
+           "  --fullscreen            window mode: fill the screen\n"
+           "  --editor-controls       development-editor controls (keyboard axes, Left Control fires)\n"
+           "  --verbose               echo the engine log to stderr\n"
+           "  --help                  this text\n"
+           "Exit codes: 0 ok, 1 a scenario check failed, 2 bad options, scenario or scene file.\n\n" +
+           Scenario::help() + "\n\n" + platform::Queries::help() + "\n";
+}
+
+RunnerOptions parseOptions(const std::vector<std::string>& args, std::string& error, bool& help) {
+    RunnerOptions o;
+    help = false;
+    auto value = [&](size_t& i) -> std::optional<std::string> {
+        if (i + 1 >= args.size()) {
+            error = args[i] + " needs a value";
+            return std::nullopt;
+        }
+        return args[++i];
+    };
+    for (size_t i = 0; i < args.size() && error.empty(); ++i) {
+        const std::string& a = args[i];
+        try {
+            if (a == "--help" || a == "-h") {
+                help = true;
+            } else if (a == "--headless") {
+                o.headless = true;
+            } else if (a == "--pictures") {
+                o.headless = o.pictures = true;
+            } else if (a == "--fullscreen") {
+                o.fullscreen = true;
+            } else if (a == "--editor-controls") {
+                o.editorControls = true;
+            } else if (a == "--verbose") {
+                o.verbose = true;
+            } else if (a == "--scene") {
+                if (auto v = value(i)) o.scene = *v;
+            } else if (a == "--size") {
+                if (auto v = value(i)) {
+                    int w = 0, h = 0;
+                    if (!parseSize(*v, w, h))
+                        error = "--size wants WIDTHxHEIGHT, e.g. 1920x1080";
+                    else
+                        o.width = w, o.height = h;
+                }
+            } else if (a == "--dt") {
+                if (auto v = value(i)) {
+                    double d = std::stod(*v);
+                    if (!(d > 0 && d <= 1)) error = "--dt wants seconds between 0 and 1";
+                    o.dt = d;
+                }
+            } else if (a == "--frames") {
+                if (auto v = value(i)) {
+                    long long n = std::stoll(*v);
+                    if (n < 0) error = "--frames wants a count";
+                    o.frames = n;
+                }
+            } else if (a == "--seconds") {
+                if (auto v = value(i)) {
+                    double s = std::stod(*v);
+                    if (s < 0) error = "--seconds wants a duration";
+                    o.seconds = s;
+                }
+            } else if (a == "--data-dir") {
+                if (auto v = value(i)) o.dataDir = *v;
+            } else if (a == "--seed") {
+                if (auto v = value(i)) o.seed = std::stoull(*v);
+            } else if (a == "--scenario") {
+                if (auto v = value(i)) o.scenario = *v;
+            } else if (a == "--dump") {
+                if (auto v = value(i)) o.dump = *v;
+            } else if (a == "--screenshot") {
+                if (auto v = value(i)) {
+                    o.screenshot = *v;
+                    o.headless = o.pictures = true;
+                }
+            } else if (a == "--content") {
+                if (auto v = value(i)) o.contentDir = *v;
+            } else {
+                error = "unknown option " + a;
+            }
+        } catch (const std::exception&) {
+            error = "bad value for " + a;
+        }
+    }
+    return o;
+}
+
+int runHeadless(const RunnerOptions& o) {
+    using namespace platform;
+    std::optional<Scenario> scenario;
+    if (o.scenario) {
+        try {
+            scenario = Scenario::load(*o.scenario);
+        } catch (const LoadError& e) {
+            std::cerr << "squadsniper: bad scenario: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    const ScenarioHeader h = scenario ? scenario->header() : ScenarioHeader{};
+    EngineOptions eo;
+    eo.contentDir = o.contentDir;
+    eo.mode = o.pictures ? RunMode::Pictures : RunMode::Headless;
+    eo.width = o.width.value_or(h.width.value_or(1920));
+    eo.height = o.height.value_or(h.height.value_or(1080));
+    eo.seed = o.seed.value_or(h.seed.value_or(1));
+    eo.dataDir = o.dataDir.value_or(h.dataDir.value_or(""));
+    eo.editorControls = o.editorControls;
+    const double dt = o.dt.value_or(h.dt.value_or(1.0 / 60.0));
+
+    Engine engine(eo, registerGameTypes);
+    engine.world().log().setEcho(o.verbose);
+    const std::string first = o.scene.value_or(h.scene.value_or("0"));
+    try {
+        engine.loadScene(first);
+    } catch (const LoadError& e) {
+        std::cerr << "squadsniper: cannot load scene " << first << ": " << e.what() << "\n";
+        return 2;
+    }
+
+    int code = 0;
+    Json dumps = Json::array();
+    if (scenario) {
+        auto outcome = scenario->run(engine, dt);
+        code = outcome.exitCode;
+        dumps = outcome.dumps;
+        if (code != 0) {
+            std::cerr << "squadsniper: " << outcome.message << "\n";
+            auto& lines = engine.world().log().lines();
+            size_t from = lines.size() > 15 ? lines.size() - 15 : 0;
+            if (from < lines.size()) std::cerr << "last log lines:\n";
+            for (size_t i = from; i < lines.size(); ++i)
+                std::cerr << "  [" << lines[i].frame << "] " << lines[i].text << "\n";
+        }
+    }
+    long long n = o.frames.value_or(0);
+    if (o.seconds) n += static_cast<long long>(std::llround(*o.seconds / dt));
+    if (!scenario && !o.frames && !o.seconds) n = 600;
+    for (long long i = 0; i < n && code == 0 && !engine.world().quitRequested(); ++i)
+        engine.step(static_cast<float>(dt));
+
+    if (o.screenshot && code == 0) {
+        try {
+            engine.screenshot(*o.screenshot);
+            std::cout << "picture written to " << *o.screenshot << "\n";
+        } catch (const std::exception& e) {
+            std::cerr << "squadsniper: screenshot: " << e.what() << "\n";
+            code = 2;
+        }
+    }
+    if (o.dump) {
+        std::ofstream out(*o.dump);
+        out << dumps.dump(2) << "\n";
+        if (!out) {
+            std::cerr << "squadsniper: cannot write " << *o.dump << "\n";
+            if (code == 0) code = 2;
+        }
+    }
+    return code;
+}
+
+int run(const RunnerOptions& o) {
+    if (!o.headless) {
+        std::cerr << "squadsniper: the window is not available in this build; running headless\n";
+    }
+    return runHeadless(o);
+}
+
+} // namespace squad

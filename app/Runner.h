@@ -1,0 +1,35 @@
+// The squadsniper command line: options, and the headless and window runs.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace squad {
+
+struct RunnerOptions {
+    bool headless = false;
+    bool pictures = false;
+    bool fullscreen = false;
+    bool editorControls = false;
+    bool verbose = false;
+    std::optional<std::string> scene;
+    std::optional<int> width, height;
+    std::optional<double> dt;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::optional<std::string> dataDir;
+    std::optional<unsigned long long> seed;
+    std::optional<std::string> scenario;
+    std::optional<std::string> dump;
+    std::optional<std::string> screenshot;
+    std::string contentDir;
+};
+
+// Parses argv; on a bad option fills `error`. `--help` sets `help`.
+RunnerOptions parseOptions(const std::vector<std::string>& args, std::string& error, bool& help);
+std::string usage();
+
+// Runs the game; returns the process exit code (0 ok, 1 a scenario check failed, 2 bad input).
+int run(const RunnerOptions& options);
+
+} // namespace squad

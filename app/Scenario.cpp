@@ -1,0 +1,257 @@
+#include "app/Scenario.h"
+
+#include "platform/core/Errors.h"
+
+#include <cmath>
+#include <fstream>
+#include <set>
+
+namespace squad {
+
+using platform::LoadError;
+
+namespace {
+[[noreturn]] void bad(const std::string& file, const std::string& ptr, const std::string& msg) {
+    throw LoadError(file + " at " + ptr + ": " + msg);
+}
+
+void requireKeys(const std::string& file, const std::string& ptr, const Json& j, std::set<std::string> allowed,
+                 std::set<std::string> required) {
+    if (!j.is_object()) bad(file, ptr, "expected an object");
+    for (auto& [k, v] : j.items()) {
+        (void)v;
+        if (!allowed.count(k)) bad(file, ptr + "/" + k, "unknown key \"" + k + "\"");
+    }
+    for (auto& k : required)
+        if (!j.contains(k)) bad(file, ptr + "/" + k, "missing \"" + k + "\"");
+}
+
+void checkStep(const std::string& file, const std::string& p, const Json& s) {
+    if (!s.is_object() || s.size() != 1) bad(file, p, "a step is an object with exactly one kind of step");
+    const std::string kind = s.begin().key();
+    const Json& v = s.begin().value();
+    const std::string vp = p + "/" + kind;
+    if (kind == "frames") {
+        if (!v.is_number_integer() || v.get<long long>() < 0) bad(file, vp, "expected a whole number of frames");
+    } else if (kind == "seconds") {
+        if (!v.is_number() || v.get<double>() < 0) bad(file, vp, "expected a number of seconds");
+    } else if (kind == "touch") {
+        requireKeys(file, vp, v, {"id", "phase", "x", "y"}, {"phase", "x", "y"});
+        static const std::set<std::string> phases = {"began", "moved", "stationary", "ended", "canceled"};
+        if (!v["phase"].is_string() || !phases.count(v["phase"].get<std::string>()))
+            bad(file, vp + "/phase", "expected began, moved, stationary, ended or canceled");
+        if (!v["x"].is_number() || !v["y"].is_number()) bad(file, vp, "x and y are pixel numbers");
+        if (v.contains("id") && !v["id"].is_number_integer()) bad(file, vp + "/id", "expected a finger number");
+    } else if (kind == "key") {
+        requireKeys(file, vp, v, {"name", "down"}, {"name", "down"});
+        if (!v["name"].is_string() || platform::keyFromName(v["name"].get<std::string>()) == platform::Key::Count)
+            bad(file, vp + "/name", "unknown key name");
+        if (!v["down"].is_boolean()) bad(file, vp + "/down", "expected true or false");
+    } else if (kind == "call" || kind == "message") {
+        requireKeys(file, vp, v, {"object", "operation", "type"}, {"object", "operation"});
+        if (!v["object"].is_string() || !v["operation"].is_string()) bad(file, vp, "object and operation are names");
+    } else if (kind == "setting") {
+        requireKeys(file, vp, v, {"key", "string", "int", "float", "delete"}, {"key"});
+        int n = v.contains("string") + v.contains("int") + v.contains("float") + v.contains("delete");
+        if (n != 1) bad(file, vp, "give exactly one of string, int, float or delete");
+        if (v.contains("string") && !v["string"].is_string()) bad(file, vp + "/string", "expected a string");
+        if (v.contains("int") && !v["int"].is_number_integer()) bad(file, vp + "/int", "expected a whole number");
+        if (v.contains("float") && !v["float"].is_number()) bad(file, vp + "/float", "expected a number");
+    } else if (kind == "expect") {
+        requireKeys(file, vp, v,
+                    {"query", "equals", "near", "within", "greaterThan", "lessThan", "contains", "notContains",
+                     "count", "message"},
+                    {"query"});
+        if (!v["query"].is_string()) bad(file, vp + "/query", "expected a query");
+        int n = v.contains("equals") + v.contains("near") + v.contains("greaterThan") + v.contains("lessThan") +
+                v.contains("contains") + v.contains("notContains") + v.contains("count");
+        if (n == 0) bad(file, vp, "say what to expect: equals, near, greaterThan, lessThan, contains or count");
+        for (const char* k : {"greaterThan", "lessThan", "within"})
+            if (v.contains(k) && !v[k].is_number()) bad(file, vp + "/" + k, "expected a number");
+        if (v.contains("count") && !v["count"].is_number_unsigned()) bad(file, vp + "/count", "expected a count");
+    } else if (kind == "dump") {
+        if (!v.is_array()) bad(file, vp, "expected a list of queries");
+        for (size_t i = 0; i < v.size(); ++i)
+            if (!v[i].is_string()) bad(file, vp + "/" + std::to_string(i), "expected a query");
+    } else if (kind == "screenshot") {
+        if (!v.is_string() || v.get<std::string>().empty()) bad(file, vp, "expected a PNG file name");
+    } else if (kind == "load") {
+        if (!v.is_string() && !v.is_number_integer()) bad(file, vp, "expected a scene name or index");
+    } else {
+        bad(file, p, "unknown step \"" + kind + "\"");
+    }
+}
+} // namespace
+
+Scenario Scenario::load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw LoadError(path + ": cannot open the scenario");
+    Json j;
+    try {
+        j = Json::parse(in);
+    } catch (const Json::parse_error& e) {
+        throw LoadError(path + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
+    }
+    requireKeys(path, "", j, {"scene", "size", "dt", "seed", "dataDir", "steps", "description"}, {"steps"});
+    Scenario s;
+    s.file_ = path;
+    if (j.contains("scene")) {
+        if (j["scene"].is_string())
+            s.header_.scene = j["scene"].get<std::string>();
+        else if (j["scene"].is_number_integer())
+            s.header_.scene = std::to_string(j["scene"].get<int>());
+        else
+            bad(path, "/scene", "expected a scene name or index");
+    }
+    if (j.contains("size")) {
+        const Json& z = j["size"];
+        if (!z.is_array() || z.size() != 2 || !z[0].is_number_integer() || !z[1].is_number_integer() ||
+            z[0].get<int>() <= 0 || z[1].get<int>() <= 0)
+            bad(path, "/size", "expected [width, height] in pixels");
+        s.header_.width = z[0].get<int>();
+        s.header_.height = z[1].get<int>();
+    }
+    if (j.contains("dt")) {
+        if (!j["dt"].is_number() || j["dt"].get<double>() <= 0 || j["dt"].get<double>() > 1)
+            bad(path, "/dt", "expected a frame time in seconds (0 < dt <= 1)");
+        s.header_.dt = j["dt"].get<double>();
+    }
+    if (j.contains("seed")) {
+        if (!j["seed"].is_number_unsigned()) bad(path, "/seed", "expected a whole number");
+        s.header_.seed = j["seed"].get<uint64_t>();
+    }
+    if (j.contains("dataDir")) {
+        if (!j["dataDir"].is_string()) bad(path, "/dataDir", "expected a folder");
+        s.header_.dataDir = j["dataDir"].get<std::string>();
+    }
+    if (!j["steps"].is_array()) bad(path, "/steps", "expected a list of steps");
+    for (size_t i = 0; i < j["steps"].size(); ++i) checkStep(path, "/steps/" + std::to_string(i), j["steps"][i]);
+    s.steps_ = j["steps"];
+    return s;
+}
+
+Scenario::Outcome Scenario::run(platform::Engine& engine, double dt) const {
+    using namespace platform;
+    Outcome out;
+    World& w = engine.world();
+    auto frames = [&](long long n) {
+        for (long long i = 0; i < n && !w.quitRequested(); ++i) engine.step(static_cast<float>(dt));
+    };
+    auto failStep = [&](size_t i, const std::string& msg) {
+        out.exitCode = 1;
+        out.message = file_ + " step " + std::to_string(i) + " (/steps/" + std::to_string(i) + ", frame " +
+                      std::to_string(w.frameCount()) + "): " + msg;
+    };
+    for (size_t i = 0; i < steps_.size(); ++i) {
+        const std::string kind = steps_[i].begin().key();
+        const Json& v = steps_[i].begin().value();
+        if (kind == "frames") {
+            frames(v.get<long long>());
+        } else if (kind == "seconds") {
+            frames(static_cast<long long>(std::llround(v.get<double>() / dt)));
+        } else if (kind == "touch") {
+            int id = v.value("id", 0);
+            std::string phase = v["phase"].get<std::string>();
+            Vec2 pos{v["x"].get<float>(), v["y"].get<float>()};
+            if (phase == "canceled")
+                w.input().cancelFinger(id);
+            else
+                w.input().setFinger(id, phase != "ended", pos);
+        } else if (kind == "key") {
+            w.input().setKey(keyFromName(v["name"].get<std::string>()), v["down"].get<bool>());
+        } else if (kind == "call" || kind == "message") {
+            const std::string name = v["object"].get<std::string>(), op = v["operation"].get<std::string>();
+            SceneObject* o = w.findAny(name);
+            if (!o) {
+                failStep(i, kind + ": no object \"" + name + "\"");
+                return out;
+            }
+            int ran = 0;
+            if (kind == "message") {
+                ran = w.sendMessage(*o, op);
+            } else {
+                for (auto& c : o->components()) {
+                    if (v.contains("type") && c->typeName() != v["type"].get<std::string>()) continue;
+                    if (w.call(*c, op)) {
+                        ran = 1;
+                        break;
+                    }
+                }
+            }
+            if (ran == 0) {
+                failStep(i, kind + ": nothing on \"" + name + "\" has the operation \"" + op + "\"");
+                return out;
+            }
+        } else if (kind == "setting") {
+            if (!engine.writeSetting(v["key"].get<std::string>(), v)) {
+                failStep(i, "setting: the stored settings could not take \"" + v["key"].get<std::string>() + "\"");
+                return out;
+            }
+        } else if (kind == "expect") {
+            const std::string q = v["query"].get<std::string>();
+            Json found;
+            try {
+                found = engine.queries().evaluate(q);
+            } catch (const std::exception& e) {
+                failStep(i, std::string("query \"") + q + "\": " + e.what());
+                return out;
+            }
+            std::string diff = checkExpectation(found, v);
+            if (!diff.empty()) {
+                failStep(i, "\"" + q + "\": " + diff + (v.contains("message") ? " — " + v["message"].get<std::string>() : ""));
+                return out;
+            }
+        } else if (kind == "dump") {
+            Json d = Json::object();
+            d["frame"] = w.frameCount();
+            d["step"] = i;
+            Json values = Json::object();
+            for (auto& q : v) {
+                try {
+                    values[q.get<std::string>()] = engine.queries().evaluate(q.get<std::string>());
+                } catch (const std::exception& e) {
+                    values[q.get<std::string>()] = Json{{"error", e.what()}};
+                }
+            }
+            d["values"] = values;
+            out.dumps.push_back(d);
+        } else if (kind == "screenshot") {
+            try {
+                engine.screenshot(v.get<std::string>());
+            } catch (const std::exception& e) {
+                failStep(i, std::string("screenshot: ") + e.what());
+                return out;
+            }
+        } else if (kind == "load") {
+            try {
+                engine.loadScene(v.is_string() ? v.get<std::string>() : std::to_string(v.get<int>()));
+            } catch (const std::exception& e) {
+                failStep(i, std::string("load: ") + e.what());
+                return out;
+            }
+        }
+    }
+    return out;
+}
+
+std::string Scenario::help() {
+    return R"(Scenario file (JSON):
+  { "scene": "Test", "size": [1920, 1080], "dt": 0.0166667, "seed": 1, "dataDir": "DIR",
+    "steps": [ ... ] }
+Steps (one kind each):
+  {"frames": N}                       run N frames
+  {"seconds": S}                      run S / dt frames
+  {"touch": {"id": 0, "phase": "began|moved|stationary|ended|canceled", "x": PX, "y": PX}}
+                                      pixels from the bottom-left corner; the state holds
+  {"key": {"name": "Escape", "down": true}}
+  {"call": {"object": NAME, "operation": OP}}     the first component with that operation
+  {"message": {"object": NAME, "operation": OP}}  every component with that operation
+  {"setting": {"key": K, "string"|"int"|"float": V}} or {"setting": {"key": K, "delete": true}}
+  {"expect": {"query": Q, "equals"|"near"(+"within")|"greaterThan"|"lessThan"|"contains"|"count": V}}
+  {"dump": [Q, ...]}                  appended to the --dump file with the frame number
+  {"screenshot": "FILE.png"}          picture of this frame (needs pictures)
+  {"load": "SCENE"}                   load a scene at once
+A failed expect ends the run with exit code 1; a bad scenario file exits with 2.)";
+}
+
+} // namespace squad

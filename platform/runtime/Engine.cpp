@@ -1,0 +1,49 @@
+#include "platform/runtime/Engine.h"
+
+#include "platform/render/Camera.h"
+
+#include <cctype>
+
+namespace platform {
+
+void registerPlatformTypes(Registry& r) { registerCameraTypes(r); }
+
+Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& registerGame)
+    : options_(std::move(options)) {
+    registerPlatformTypes(registry_);
+    if (registerGame) registerGame(registry_);
+    world_ = std::make_unique<World>(registry_);
+    world_->random().seed(options_.seed);
+    world_->screen() = {options_.width, options_.height};
+    loader_ = std::make_unique<SceneLoader>(options_.contentDir);
+    loader_->attach(*world_);
+    queries_ = std::make_unique<Queries>(*world_);
+}
+
+Engine::~Engine() {
+    // Scripts go before the services they use.
+    world_.reset();
+}
+
+void Engine::loadScene(const std::string& s) {
+    bool numeric = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    if (numeric)
+        world_->loadNow("", std::stoi(s));
+    else
+        world_->loadNow(s);
+}
+
+void Engine::resize(int w, int h) { world_->screen() = {w, h}; }
+
+void Engine::screenshot(const std::string& path) {
+    (void)path;
+    throw std::runtime_error("pictures are off (run with --pictures)");
+}
+
+bool Engine::writeSetting(const std::string& key, const Json& typed) {
+    (void)key;
+    (void)typed;
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,190 @@
+#include "platform/runtime/Queries.h"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+
+SceneObject* findById(const World& w, const std::string& id) {
+    for (SceneObject* o : w.objects())
+        if (o->fileId() == id) return o;
+    return nullptr;
+}
+} // namespace
+
+Json Queries::evaluate(const std::string& q) const {
+    if (q == "frame") return world_.frameCount();
+    if (q == "time.scale") return world_.timeScale();
+    if (q == "time.game") return world_.time();
+    if (q == "time.unscaled") return toSeconds(world_.clock().unscaledTime());
+    if (q == "time.delta") return world_.deltaTime();
+    if (q == "scene.name") return world_.sceneName();
+    if (q == "scene.index") return world_.sceneIndex();
+    if (q == "log" || q.rfind("log:", 0) == 0) return logQuery(q.size() > 4 ? q.substr(4) : "");
+    if (q.rfind("object:", 0) == 0) return objectQuery(q.substr(7));
+    // Longest matching provider prefix wins.
+    const Provider* best = nullptr;
+    size_t bestLen = 0;
+    for (auto& [prefix, p] : prefixes_)
+        if (q.rfind(prefix, 0) == 0 && prefix.size() >= bestLen) {
+            best = &p;
+            bestLen = prefix.size();
+        }
+    if (best) return (*best)(q.substr(bestLen));
+    // Class.value
+    size_t dot = q.find('.');
+    if (dot != std::string::npos) {
+        std::string type = q.substr(0, dot), value = q.substr(dot + 1);
+        const TypeInfo* t = world_.registry().find(type);
+        if (!t) throw QueryError("unknown type \"" + type + "\" in query \"" + q + "\"");
+        const ClassValueInfo* cv = t->findClassValue(value);
+        if (!cv) throw QueryError("type \"" + type + "\" has no class-wide value \"" + value + "\"");
+        return cv->get();
+    }
+    throw QueryError("unknown query \"" + q + "\"");
+}
+
+Json Queries::logQuery(const std::string& needle) const {
+    Json out = Json::array();
+    for (auto& l : world_.log().lines())
+        if (needle.empty() || l.text.find(needle) != std::string::npos) out.push_back(l.text);
+    return out;
+}
+
+Json Queries::objectQuery(const std::string& rest) const {
+    // NAME.prop | NAME/Type.field | #id.prop | #id/Type.field
+    size_t dot = rest.rfind('.');
+    if (dot == std::string::npos || dot + 1 >= rest.size())
+        throw QueryError("object query needs .property: \"object:" + rest + "\"");
+    std::string target = rest.substr(0, dot), prop = rest.substr(dot + 1);
+    std::string typeName;
+    size_t slash = target.rfind('/');
+    if (slash != std::string::npos) {
+        typeName = target.substr(slash + 1);
+        target = target.substr(0, slash);
+    }
+    SceneObject* o = target.size() > 1 && target[0] == '#' ? findById(world_, target.substr(1)) : world_.findAny(target);
+    if (prop == "exists" && typeName.empty()) return o != nullptr;
+    if (!o) throw QueryError("no object \"" + target + "\"");
+    if (!typeName.empty()) {
+        Component* c = o->getComponent(typeName);
+        if (prop == "exists") return c != nullptr;
+        if (!c) throw QueryError("object \"" + target + "\" has no " + typeName);
+        if (prop == "enabled") return c->enabled();
+        if (prop == "isActiveAndEnabled") return c->isActiveAndEnabled();
+        const FieldInfo* f = c->type() ? c->type()->findField(prop) : nullptr;
+        if (!f) throw QueryError(typeName + " has no field \"" + prop + "\"");
+        return f->write(*c);
+    }
+    const Transform& t = o->transform();
+    if (prop == "active") return o->activeInHierarchy();
+    if (prop == "activeSelf") return o->activeSelf();
+    if (prop == "position") return vec(t.position());
+    if (prop == "localPosition") return vec(t.localPosition());
+    if (prop == "rotation") return vec(t.eulerAngles());
+    if (prop == "localRotation") return vec(t.localEulerAngles());
+    if (prop == "scale") return vec(t.localScale());
+    if (prop == "forward") return vec(t.forward());
+    if (prop == "parent") return o->parent() ? Json(o->parent()->name()) : Json(nullptr);
+    if (prop == "tag") return o->tag();
+    if (prop == "name") return o->name();
+    if (prop == "children") return o->children().size();
+    if (prop == "enabled") {
+        // The object takes part in the frame: active, and its first component enabled.
+        bool on = o->activeInHierarchy();
+        if (!o->components().empty()) on = on && o->components().front()->enabled();
+        return on;
+    }
+    throw QueryError("unknown object property \"" + prop + "\"");
+}
+
+namespace {
+bool nearly(const Json& a, const Json& b, double within) {
+    if (a.is_number() && b.is_number()) return std::abs(a.get<double>() - b.get<double>()) <= within;
+    if (a.is_array() && b.is_array() && a.size() == b.size()) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!nearly(a[i], b[i], within)) return false;
+        return true;
+    }
+    return false;
+}
+bool sameValue(const Json& a, const Json& b) {
+    if (a.is_number() && b.is_number()) return a.get<double>() == b.get<double>();
+    if (a.is_array() && b.is_array() && a.size() == b.size()) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!sameValue(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+bool containsValue(const Json& found, const Json& want) {
+    if (found.is_string() && want.is_string()) return found.get<std::string>().find(want.get<std::string>()) != std::string::npos;
+    if (found.is_array()) {
+        for (auto& e : found)
+            if (sameValue(e, want) || containsValue(e, want)) return true;
+        return false;
+    }
+    if (found.is_object()) {
+        if (want.is_object()) {
+            for (auto& [k, v] : want.items())
+                if (!found.contains(k) || !(sameValue(found[k], v) || containsValue(found[k], v))) return false;
+            return true;
+        }
+        for (auto& [k, v] : found.items()) {
+            (void)k;
+            if (sameValue(v, want) || containsValue(v, want)) return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+std::string checkExpectation(const Json& found, const Json& e) {
+    if (e.contains("equals")) {
+        if (!sameValue(found, e["equals"])) return "expected " + e["equals"].dump() + ", found " + found.dump();
+    }
+    if (e.contains("near")) {
+        double within = e.value("within", 1e-4);
+        if (!nearly(found, e["near"], within))
+            return "expected " + e["near"].dump() + " within " + Json(within).dump() + ", found " + found.dump();
+    }
+    if (e.contains("greaterThan")) {
+        if (!found.is_number() || !(found.get<double>() > e["greaterThan"].get<double>()))
+            return "expected more than " + e["greaterThan"].dump() + ", found " + found.dump();
+    }
+    if (e.contains("lessThan")) {
+        if (!found.is_number() || !(found.get<double>() < e["lessThan"].get<double>()))
+            return "expected less than " + e["lessThan"].dump() + ", found " + found.dump();
+    }
+    if (e.contains("contains")) {
+        if (!containsValue(found, e["contains"])) return "expected to contain " + e["contains"].dump() + ", found " + found.dump();
+    }
+    if (e.contains("notContains")) {
+        if (containsValue(found, e["notContains"]))
+            return "expected not to contain " + e["notContains"].dump() + ", found " + found.dump();
+    }
+    if (e.contains("count")) {
+        size_t n = found.is_array() ? found.size() : 0;
+        if (!found.is_array() || n != e["count"].get<size_t>())
+            return "expected " + e["count"].dump() + " entries, found " + std::to_string(n);
+    }
+    return {};
+}
+
+std::string Queries::help() {
+    return R"(Queries:
+  Class.value                 a class-wide value, e.g. GameControllerNew.score
+  object:NAME.PROP            PROP: active activeSelf position localPosition rotation localRotation
+                              scale forward parent tag name children enabled exists
+  object:NAME/Type.FIELD      a designer field of a component (also .enabled .isActiveAndEnabled .exists)
+  object:#id...               the object with that id in its scene file
+  settings:KEY                a stored setting (null when missing)
+  time.scale time.game time.unscaled time.delta frame scene.name scene.index
+  log | log:TEXT              the log lines (containing TEXT)
+  gui | audio                 the last GUI draw list / what played
+NAME is the first active object of that name in scene order, else the first inactive one.)";
+}
+
+} // namespace platform

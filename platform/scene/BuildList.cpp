@@ -1,0 +1,52 @@
+#include "platform/scene/BuildList.h"
+
+#include "platform/core/Errors.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace platform {
+
+BuildList BuildList::load(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) throw LoadError(file + ": cannot open the build list");
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& e) {
+        throw LoadError(file + ": not valid JSON: " + e.what());
+    }
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+        throw LoadError(file + " at /scenes: expected a list of scene names");
+    std::vector<std::string> names;
+    for (size_t i = 0; i < j["scenes"].size(); ++i) {
+        const auto& e = j["scenes"][i];
+        if (!e.is_string() || !validName(e.get<std::string>()))
+            throw LoadError(file + " at /scenes/" + std::to_string(i) + ": expected a scene name");
+        names.push_back(e.get<std::string>());
+    }
+    return BuildList(std::move(names));
+}
+
+int BuildList::indexOf(const std::string& name) const {
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string BuildList::nameAt(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= scenes_.size()) return {};
+    return scenes_[static_cast<size_t>(index)];
+}
+
+bool BuildList::validName(const std::string& name, bool allowSlash) {
+    if (name.empty() || name.size() > 128) return false;
+    for (char c : name) {
+        bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || (allowSlash && c == '/');
+        if (!ok) return false;
+    }
+    return name.find("..") == std::string::npos && name.front() != '/' && name.back() != '/';
+}
+
+} // namespace platform

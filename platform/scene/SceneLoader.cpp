@@ -1,0 +1,122 @@
+#include "platform/scene/SceneLoader.h"
+
+#include "platform/scene/SceneBuilder.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace platform {
+
+SceneLoader::SceneLoader(std::string contentDir) : content_(std::move(contentDir)) {
+    std::string file = content_ + "/scenes/build.json";
+    if (std::filesystem::exists(file)) build_ = BuildList::load(file);
+}
+
+void SceneLoader::attach(World& w) {
+    w.setSceneLoading(this);
+    w.setContentDir(content_);
+    w.templateFactory = [this](World& world, const std::string& name, Vec3 p, Quat r) -> SceneObject* {
+        try {
+            return &instantiate(world, name, p, r);
+        } catch (const LoadError& e) {
+            world.log().write(std::string("LoadError: ") + e.what());
+            return nullptr;
+        }
+    };
+}
+
+Json SceneLoader::parseFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw LoadError(path + ": cannot open the file");
+    try {
+        return Json::parse(in);
+    } catch (const Json::parse_error& e) {
+        // e.byte is where the parser stopped; turn it into a line and column.
+        std::ifstream again(path);
+        std::string text((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        throw LoadError(path + ": not valid JSON at line " + std::to_string(line) + ", column " +
+                        std::to_string(col));
+    }
+}
+
+void SceneLoader::buildChecked(World& w, const std::string& file, const Json& doc) {
+    // Build once in a scratch world that is never woken: every error shows before the real build.
+    World scratch(w.registry());
+    scratch.setContentDir(content_);
+    scratch.beginBatch();
+    SceneBuilder(scratch, *this, file, doc).build();
+}
+
+void SceneLoader::load(World& w, const std::string& nameIn, int index) {
+    std::string name = nameIn;
+    if (name.empty()) {
+        name = build_.nameAt(index);
+        if (name.empty())
+            throw LoadError("no scene with index " + std::to_string(index) + " in " + content_ + "/scenes/build.json");
+    } else {
+        if (!BuildList::validName(name)) throw LoadError("bad scene name \"" + name + "\"");
+        index = build_.indexOf(name);
+    }
+    loadFile(w, content_ + "/scenes/" + name + ".json", name, index);
+}
+
+void SceneLoader::loadFile(World& w, const std::string& path, const std::string& sceneName, int index) {
+    Json doc = parseFile(path);
+    buildChecked(w, path, doc);
+
+    w.clearScene();
+    w.setSceneSettings(doc.contains("settings") ? doc["settings"] : Json::object());
+    w.setCurrentScene(sceneName, index);
+    w.beginLoading();
+    try {
+        SceneBuilder(w, *this, path, doc).build();
+    } catch (...) {
+        w.endLoading();
+        throw;
+    }
+    w.endLoading();
+}
+
+const Json& SceneLoader::templateDoc(const std::string& name, std::string& file) {
+    auto it = templates_.find(name);
+    if (it == templates_.end()) {
+        if (!BuildList::validName(name, true)) throw LoadError("bad template name \"" + name + "\"");
+        std::string path = content_ + "/templates/" + name + ".json";
+        it = templates_.emplace(name, std::make_pair(path, parseFile(path))).first;
+    }
+    file = it->second.first;
+    return it->second.second;
+}
+
+SceneObject& SceneLoader::instantiate(World& w, const std::string& templateName, Vec3 position, Quat rotation) {
+    std::string name = templateName;
+    if (name.rfind("template:", 0) == 0) name = name.substr(9);
+    std::string file;
+    const Json& doc = templateDoc(name, file);
+    buildChecked(w, file, doc);
+    w.beginBatch();
+    SceneObject* root = nullptr;
+    try {
+        auto made = SceneBuilder(w, *this, file, doc, 1).build();
+        if (made.empty()) throw LoadError(file + ": the template has no objects");
+        root = made.front();
+        root->transform().setPosition(position);
+        root->transform().setRotation(rotation);
+    } catch (...) {
+        w.endBatch();
+        throw;
+    }
+    w.endBatch();
+    return *root;
+}
+
+} // namespace platform
