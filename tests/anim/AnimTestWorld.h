@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace platform::testing {
 

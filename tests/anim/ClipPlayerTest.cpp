@@ -180,7 +180,7 @@ TEST_F(ClipPlayerTest, MissingClipsAndBonesAreLoggedOnceAndTheGameGoesOn) {
 }
 
 TEST_F(AnimWorld, DesignerFieldsListClipsFilesAndTheDefaultClip) {
-    auto dir = std::filesystem::temp_directory_path() / "anim_designer_fields";
+    auto dir = std::filesystem::temp_directory_path() / ("anim_designer_fields_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string walk = (dir / "walk.json").string();
     std::ofstream(walk) << R"({"name": "Walk", "length": 1, "wrapMode": "Loop", "tracks": [

@@ -83,7 +83,7 @@ TEST(KeyframeClip, BadDocumentsNameThePlace) {
 }
 
 TEST(KeyframeClip, LoadsFilesAndReportsUnreadableOnes) {
-    auto dir = std::filesystem::temp_directory_path() / "anim_clip_files";
+    auto dir = std::filesystem::temp_directory_path() / ("anim_clip_files_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "ok.json") << R"({"name": "Ok", "length": 2, "tracks": []})";
     std::ofstream(dir / "broken.json") << R"({"name": )";

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::testing {
@@ -81,8 +82,10 @@ inline std::vector<double> sine(double seconds, int rate, double hz = 440, doubl
     return s;
 }
 
+// A folder of this process only: CTest runs tests side by side.
 inline std::filesystem::path tempDir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() / ("squadsniper_" + name);
+    auto d = std::filesystem::temp_directory_path() /
+             ("squadsniper_" + name + "_" + std::to_string(static_cast<long>(getpid())));
     std::filesystem::create_directories(d);
     return d;
 }
