@@ -1,0 +1,441 @@
+#include "platform/anim/ClipPlayer.h"
+
+#include "platform/anim/Animation.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+namespace platform {
+
+// ---------------------------------------------------------------- field codecs
+
+namespace {
+// Writes a clip back as the document it was read from.
+Json clipToJson(const KeyframeClip& c) {
+    Json tracks = Json::array();
+    for (const auto& t : c.tracks) {
+        Json jt = {{"path", t.path}};
+        auto vec = [](Vec3 v) { return Json::array({v.x, v.y, v.z}); };
+        auto keys = [&](const auto& ks, auto conv) {
+            Json a = Json::array();
+            for (const auto& k : ks) a.push_back(Json::array({k.time, vec(conv(k.value))}));
+            return a;
+        };
+        if (!t.position.empty()) jt["position"] = keys(t.position, [](Vec3 v) { return v; });
+        if (!t.rotation.empty()) jt["rotation"] = keys(t.rotation, [](Quat q) { return quatToEuler(q); });
+        if (!t.scale.empty()) jt["scale"] = keys(t.scale, [](Vec3 v) { return v; });
+        tracks.push_back(std::move(jt));
+    }
+    return {{"name", c.name}, {"length", c.length}, {"wrapMode", wrapModeName(c.wrapMode)}, {"tracks", tracks}};
+}
+
+bool isClipPath(const std::string& s) { return s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0; }
+} // namespace
+
+void FieldCodec<ClipEntry>::read(const Json& j, ClipEntry& v, LoadContext& c) {
+    v = {};
+    if (j.is_string()) {
+        v.path = c.assetPath(j.get<std::string>());
+    } else if (j.is_object()) {
+        v.inlineClip = std::make_shared<const KeyframeClip>(KeyframeClip::fromJson(j, c.where()));
+    } else {
+        c.fail("expected a clip file path or an inline clip object");
+    }
+}
+
+Json FieldCodec<ClipEntry>::write(const ClipEntry& v) {
+    if (v.inlineClip) return clipToJson(*v.inlineClip);
+    return v.path;
+}
+
+void FieldCodec<ClipRef>::read(const Json& j, ClipRef& v, LoadContext& c) {
+    v = {};
+    if (j.is_null()) return;
+    if (!j.is_string()) c.fail("expected a clip name, a clip file path or null");
+    std::string s = j.get<std::string>();
+    if (isClipPath(s)) {
+        v.path = c.assetPath(s);
+    } else {
+        v.name = std::move(s);
+    }
+}
+
+Json FieldCodec<ClipRef>::write(const ClipRef& v) {
+    if (!v.path.empty()) return v.path;
+    if (!v.name.empty()) return v.name;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- set-up
+
+void ClipPlayer::describe(ScriptType<ClipPlayer>& t) {
+    t.field("clips", &ClipPlayer::clips)
+        .field("clip", &ClipPlayer::clip)
+        .field("playAutomatically", &ClipPlayer::playAutomatically)
+        .field("playing", &ClipPlayer::playing)
+        .field("current", &ClipPlayer::current)
+        .method("Stop", &ClipPlayer::stopAll);
+}
+
+void ClipPlayer::awake() {
+    if (loaded_) return;
+    loaded_ = true;
+    Animation* anim = world().findService<Animation>();
+    for (const ClipEntry& e : clips) {
+        if (e.inlineClip) {
+            addClip(e.inlineClip);
+        } else if (!e.path.empty()) {
+            if (!anim) {
+                world().log().write("ClipPlayer on \"" + object().name() + "\": no Animation service to read \"" +
+                                    e.path + "\"");
+                continue;
+            }
+            if (auto c = anim->clipFile(e.path)) addClip(std::move(c));
+        }
+    }
+}
+
+void ClipPlayer::onEnable() {
+    if (playAutomatically && !clip.empty() && !isPlaying()) play(clip);
+}
+
+ClipState& ClipPlayer::addClip(std::shared_ptr<const KeyframeClip> c, std::string name) {
+    if (name.empty()) name = c->name;
+    ClipState* s = find(name);
+    if (!s) {
+        states_.emplace_back();
+        s = &states_.back();
+        s->name = std::move(name);
+    } else {
+        stopState(*s);
+    }
+    s->clip = std::move(c);
+    s->wrapMode = s->clip->wrapMode;
+    s->bound_ = false;
+    return *s;
+}
+
+bool ClipPlayer::hasClip(std::string_view name) const { return find(name) != nullptr; }
+
+ClipState* ClipPlayer::find(std::string_view name) {
+    for (auto& s : states_)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+const ClipState* ClipPlayer::find(std::string_view name) const {
+    for (auto& s : states_)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+void ClipPlayer::reportMissing(std::string_view name) {
+    for (const auto& n : missingLogged_)
+        if (n == name) return;
+    missingLogged_.emplace_back(name);
+    world().log().write("ClipPlayer on \"" + object().name() + "\" has no clip \"" + std::string(name) + "\"");
+}
+
+ClipState* ClipPlayer::state(std::string_view name) {
+    ClipState* s = find(name);
+    if (!s) reportMissing(name);
+    return s;
+}
+
+std::string ClipPlayer::resolveRef(const ClipRef& ref) {
+    if (ref.path.empty()) return ref.name;
+    Animation* anim = world().findService<Animation>();
+    std::shared_ptr<const KeyframeClip> c = anim ? anim->clipFile(ref.path) : nullptr;
+    if (!c) {
+        reportMissing(ref.path);
+        return {};
+    }
+    ClipState* s = find(c->name);
+    if (!s || s->clip != c) addClip(c);
+    return c->name;
+}
+
+// ---------------------------------------------------------------- playing
+
+void ClipPlayer::startState(ClipState& s, float weight) {
+    if (!s.enabled_) {
+        s.enabled_ = true;
+        s.time = s.speed < 0 ? s.clip->length : 0;
+        s.fresh_ = true;
+        s.weight = weight;
+        if (!s.bound_) bind(s);
+    }
+    s.endAfterSample_ = false;
+    s.stopWhenFaded_ = false;
+}
+
+void ClipPlayer::stopState(ClipState& s) {
+    s.enabled_ = false;
+    s.time = 0;
+    s.weight = 0;
+    s.fadeRate_ = 0;
+    s.fresh_ = false;
+    s.stopWhenFaded_ = false;
+    s.endAfterSample_ = false;
+}
+
+bool ClipPlayer::play(std::string_view name, PlayMode mode) {
+    ClipState* s = state(name);
+    if (!s) return false;
+    for (auto& o : states_)
+        if (&o != s && o.enabled_ && (mode == PlayMode::StopAll || o.layer == s->layer)) stopState(o);
+    startState(*s, 1);
+    s->weight = 1;
+    s->targetWeight_ = 1;
+    s->fadeRate_ = 0;
+    refreshReadouts();
+    return true;
+}
+
+bool ClipPlayer::play(const ClipRef& ref, PlayMode mode) {
+    std::string n = resolveRef(ref);
+    return !n.empty() && play(n, mode);
+}
+
+bool ClipPlayer::play() {
+    if (clip.empty()) return false;
+    return play(clip);
+}
+
+bool ClipPlayer::crossFade(std::string_view name, float seconds, PlayMode mode) {
+    if (!(seconds > 0)) return play(name, mode);
+    ClipState* s = state(name);
+    if (!s) return false;
+    const float rate = 1.0f / seconds;
+    for (auto& o : states_) {
+        if (&o == s || !o.enabled_ || !(mode == PlayMode::StopAll || o.layer == s->layer)) continue;
+        o.targetWeight_ = 0;
+        o.fadeRate_ = rate;
+        o.stopWhenFaded_ = true;
+    }
+    startState(*s, 0);
+    s->targetWeight_ = 1;
+    s->fadeRate_ = s->weight < 1 ? rate : 0;
+    refreshReadouts();
+    return true;
+}
+
+bool ClipPlayer::crossFade(const ClipRef& ref, float seconds, PlayMode mode) {
+    std::string n = resolveRef(ref);
+    return !n.empty() && crossFade(n, seconds, mode);
+}
+
+void ClipPlayer::stop(std::string_view name) {
+    if (ClipState* s = state(name)) {
+        stopState(*s);
+        refreshReadouts();
+    }
+}
+
+void ClipPlayer::stopAll() {
+    for (auto& s : states_) stopState(s);
+    refreshReadouts();
+}
+
+bool ClipPlayer::isPlaying(std::string_view name) const {
+    const ClipState* s = find(name);
+    return s && s->enabled_;
+}
+
+bool ClipPlayer::isPlaying(const ClipRef& ref) const {
+    if (ref.path.empty()) return isPlaying(ref.name);
+    // A clip file plays under the clip's own name.
+    Animation* anim = world().findService<Animation>();
+    auto c = anim ? anim->clipFile(ref.path) : nullptr;
+    return c && isPlaying(c->name);
+}
+
+bool ClipPlayer::isPlaying() const {
+    for (const auto& s : states_)
+        if (s.enabled_) return true;
+    return false;
+}
+
+void ClipPlayer::setLayer(std::string_view name, int layer) {
+    if (ClipState* s = state(name)) s->layer = layer;
+}
+void ClipPlayer::setSpeed(std::string_view name, float speed) {
+    if (ClipState* s = state(name)) s->speed = speed;
+}
+void ClipPlayer::setWrapMode(std::string_view name, WrapMode mode) {
+    if (ClipState* s = state(name)) s->wrapMode = mode;
+}
+void ClipPlayer::setTime(std::string_view name, float seconds) {
+    if (ClipState* s = state(name)) {
+        s->time = seconds;
+        s->fresh_ = true;
+    }
+}
+void ClipPlayer::setNormalizedTime(std::string_view name, float t) {
+    if (ClipState* s = state(name)) {
+        s->time = t * s->clip->length;
+        s->fresh_ = true;
+    }
+}
+float ClipPlayer::time(std::string_view name) const {
+    const ClipState* s = find(name);
+    return s ? s->time : 0;
+}
+float ClipPlayer::normalizedTime(std::string_view name) const {
+    const ClipState* s = find(name);
+    return s && s->clip->length > 0 ? s->time / s->clip->length : 0;
+}
+float ClipPlayer::weight(std::string_view name) const {
+    const ClipState* s = find(name);
+    return s && s->enabled_ ? s->weight : 0;
+}
+
+void ClipPlayer::refreshReadouts() {
+    // Rewritten only when something changed, so steady playback allocates nothing.
+    auto& names = playing.value;
+    size_t n = 0;
+    bool same = true;
+    const ClipState* main = nullptr;
+    for (const auto& s : states_) {
+        if (!s.enabled_) continue;
+        if (n >= names.size() || names[n] != s.name) same = false;
+        ++n;
+        if (!main || s.layer > main->layer || (s.layer == main->layer && s.weight > main->weight)) main = &s;
+    }
+    if (!same || n != names.size()) {
+        names.clear();
+        for (const auto& s : states_)
+            if (s.enabled_) names.push_back(s.name);
+    }
+    const std::string& m = main ? main->name : std::string();
+    if (current.value != m) current.value = m;
+}
+
+// ---------------------------------------------------------------- sampling
+
+void ClipPlayer::bind(ClipState& s) {
+    s.bound_ = true;
+    s.trackBones_.assign(s.clip->tracks.size(), -1);
+    for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
+        const std::string& path = s.clip->tracks[i].path;
+        SceneObject* target = path.empty() ? &object() : object().findChild(path);
+        if (!target) {
+            world().log().write("ClipPlayer on \"" + object().name() + "\": clip \"" + s.name + "\" animates \"" +
+                                path + "\", which the model does not have");
+            continue;
+        }
+        Transform* t = &target->transform();
+        int index = -1;
+        for (size_t b = 0; b < bones_.size(); ++b)
+            if (bones_[b].transform == t && bones_[b].life->alive) index = static_cast<int>(b);
+        if (index < 0) {
+            Bone bone;
+            bone.transform = t;
+            bone.life = target->liveness();
+            bone.restPos = t->localPosition();
+            bone.restRot = t->localRotation();
+            bone.restScale = t->localScale();
+            bones_.push_back(std::move(bone));
+            index = static_cast<int>(bones_.size()) - 1;
+        }
+        s.trackBones_[i] = index;
+    }
+}
+
+void ClipPlayer::advance(float dt) {
+    for (auto& s : states_) {
+        if (!s.enabled_) continue;
+        if (s.fresh_) {
+            s.fresh_ = false;
+        } else {
+            s.time += dt * s.speed;
+        }
+        bool fadedOut = false;
+        if (s.fadeRate_ > 0) {
+            s.weight = moveTowards(s.weight, s.targetWeight_, s.fadeRate_ * dt);
+            // Steps of dt / seconds rarely sum to exactly 1 in floats; a fade due this frame ends.
+            if (std::abs(s.weight - s.targetWeight_) < 1e-4f) s.weight = s.targetWeight_;
+            if (s.weight == s.targetWeight_) {
+                s.fadeRate_ = 0;
+                fadedOut = s.stopWhenFaded_ && s.weight <= 0;
+            }
+        }
+        bool finished = false;
+        wrapClipTime(s.time, s.clip->length, s.wrapMode, finished, s.speed < 0);
+        // Sampled once more at weight 0 (its bones settle), then stopped.
+        s.endAfterSample_ = finished || fadedOut;
+    }
+}
+
+void ClipPlayer::apply() {
+    active_.clear();
+    for (auto& s : states_)
+        if (s.enabled_ && s.clip) active_.push_back(&s);
+    if (!active_.empty()) {
+        std::stable_sort(active_.begin(), active_.end(),
+                         [](const ClipState* a, const ClipState* b) { return a->layer > b->layer; });
+        for (auto& b : bones_) {
+            b.pos = Vec3(0);
+            b.scale = Vec3(0);
+            b.rot = Quat(0, 0, 0, 0);
+            for (int c = 0; c < 3; ++c) b.remain[c] = 1, b.touched[c] = false;
+        }
+        // Layer by layer from the top: a layer takes what its clips ask of the weight still
+        // free on each bone, and what is left goes to the layers below (then the rest pose).
+        for (size_t first = 0; first < active_.size();) {
+            size_t end = first;
+            while (end < active_.size() && active_[end]->layer == active_[first]->layer) ++end;
+            for (auto& b : bones_)
+                for (int c = 0; c < 3; ++c) b.layerSum[c] = 0;
+            for (size_t i = first; i < end; ++i) {
+                const ClipState& s = *active_[i];
+                for (size_t t = 0; t < s.trackBones_.size(); ++t) {
+                    if (s.trackBones_[t] < 0) continue;
+                    const ClipTrack& tr = s.clip->tracks[t];
+                    Bone& b = bones_[static_cast<size_t>(s.trackBones_[t])];
+                    if (!tr.position.empty()) b.layerSum[0] += s.weight, b.touched[0] = true;
+                    if (!tr.rotation.empty()) b.layerSum[1] += s.weight, b.touched[1] = true;
+                    if (!tr.scale.empty()) b.layerSum[2] += s.weight, b.touched[2] = true;
+                }
+            }
+            for (size_t i = first; i < end; ++i) {
+                const ClipState& s = *active_[i];
+                bool finished = false;
+                const float ct = wrapClipTime(s.time, s.clip->length, s.wrapMode, finished, s.speed < 0);
+                for (size_t t = 0; t < s.trackBones_.size(); ++t) {
+                    if (s.trackBones_[t] < 0) continue;
+                    const ClipTrack& tr = s.clip->tracks[t];
+                    Bone& b = bones_[static_cast<size_t>(s.trackBones_[t])];
+                    auto share = [&](int c) { return b.remain[c] * s.weight / std::max(b.layerSum[c], 1.0f); };
+                    if (!tr.position.empty()) b.pos += share(0) * KeyframeClip::sample(tr.position, ct);
+                    if (!tr.scale.empty()) b.scale += share(2) * KeyframeClip::sample(tr.scale, ct);
+                    if (!tr.rotation.empty()) {
+                        Quat q = KeyframeClip::sample(tr.rotation, ct);
+                        if (glm::dot(q, b.restRot) < 0) q = -q; // one hemisphere, so sums blend
+                        b.rot += share(1) * q;
+                    }
+                }
+            }
+            for (auto& b : bones_)
+                for (int c = 0; c < 3; ++c) b.remain[c] *= 1 - std::min(b.layerSum[c], 1.0f);
+            first = end;
+        }
+        for (auto& b : bones_) {
+            if (!b.life->alive) continue;
+            if (b.touched[0]) b.transform->setLocalPosition(b.pos + b.remain[0] * b.restPos);
+            if (b.touched[2]) b.transform->setLocalScale(b.scale + b.remain[2] * b.restScale);
+            if (b.touched[1]) b.transform->setLocalRotation(glm::normalize(b.rot + b.remain[1] * b.restRot));
+        }
+    }
+    // A Once clip that ran past its end has shown its last frame and stops now.
+    bool stopped = false;
+    for (auto& s : states_)
+        if (s.enabled_ && s.endAfterSample_) {
+            stopState(s);
+            stopped = true;
+        }
+    if (stopped || !active_.empty()) refreshReadouts();
+}
+
+} // namespace platform

@@ -1,0 +1,155 @@
+// ClipPlayer: plays named keyframe clips on a model (the object it sits on and its children).
+// The game's rule: to play a clip stops the model's other clips, and a cross-fade blends to a
+// clip over some seconds while the others fade out. Clips have a layer, a speed and a wrap
+// mode; higher layers override lower ones on the bones they animate. The Animation service
+// advances and samples every ClipPlayer after lateUpdate, in game time.
+#pragma once
+#include "platform/anim/KeyframeClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/Readout.h"
+#include "platform/core/Registry.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Transform;
+
+// A clip as listed on a ClipPlayer: a content path ("clips/soldier/run.json") or inline.
+struct ClipEntry {
+    std::string path;
+    std::shared_ptr<const KeyframeClip> inlineClip;
+};
+template <> struct FieldCodec<ClipEntry> {
+    static void read(const Json& j, ClipEntry& v, LoadContext& c);
+    static Json write(const ClipEntry& v);
+};
+
+// A script's reference to a clip: a clip name ("Run"), or a clip file ("clips/run.json"),
+// which is added to the model's clips when first played.
+struct ClipRef {
+    std::string name;
+    std::string path;
+    bool empty() const { return name.empty() && path.empty(); }
+};
+template <> struct FieldCodec<ClipRef> {
+    static void read(const Json& j, ClipRef& v, LoadContext& c);
+    static Json write(const ClipRef& v);
+};
+
+// Which clips a play or cross-fade stops.
+enum class PlayMode { StopAll, StopSameLayer };
+
+// One clip of a ClipPlayer and how it plays.
+struct ClipState {
+    std::string name;
+    std::shared_ptr<const KeyframeClip> clip;
+    int layer = 0;
+    float speed = 1;
+    WrapMode wrapMode = WrapMode::Once;
+    float time = 0;   // seconds since it started (not wrapped)
+    float weight = 0; // blend weight, 0..1
+
+    bool playing() const { return enabled_; }
+    float length() const { return clip->length; }
+
+private:
+    friend class ClipPlayer;
+    bool enabled_ = false;
+    bool fresh_ = false;         // started or set this frame: shown at its time, not advanced
+    bool endAfterSample_ = false;
+    bool stopWhenFaded_ = false;
+    float targetWeight_ = 1;
+    float fadeRate_ = 0;         // weight per second; 0 = no fade
+    bool bound_ = false;
+    std::vector<int> trackBones_; // bone index per track, -1 when the model lacks it
+};
+
+class ClipPlayer : public Component {
+public:
+    // Designer fields.
+    std::vector<ClipEntry> clips;
+    std::string clip;              // default clip, played when the player is enabled
+    bool playAutomatically = true;
+    // Query fields: names of the clips playing (in the order of the clip list, including
+    // clips still fading out) and the main one (highest layer, then heaviest; "" for none).
+    Readout<std::vector<std::string>> playing;
+    Readout<std::string> current;
+
+    static void describe(ScriptType<ClipPlayer>& t);
+
+    void awake() override;
+    void onEnable() override;
+
+    // Adds (or replaces) a clip under its own name or `name`. Returns its state, which stays
+    // valid as long as the player.
+    ClipState& addClip(std::shared_ptr<const KeyframeClip> c, std::string name = {});
+    bool hasClip(std::string_view name) const;
+    // The state of a clip; null (and one log line per name) when the model has no such clip.
+    ClipState* state(std::string_view name);
+    const std::deque<ClipState>& states() const { return states_; }
+
+    // Plays at once with full weight. A clip already playing keeps its time. Returns false
+    // (logged once per name) when the clip is unknown.
+    bool play(std::string_view name, PlayMode mode = PlayMode::StopAll);
+    bool play(const ClipRef& ref, PlayMode mode = PlayMode::StopAll);
+    bool play(); // the default clip
+    // Blends to the clip over `seconds`, fading the clips that `mode` stops out over the same
+    // time; they stop when their weight reaches 0.
+    bool crossFade(std::string_view name, float seconds, PlayMode mode = PlayMode::StopAll);
+    bool crossFade(const ClipRef& ref, float seconds, PlayMode mode = PlayMode::StopAll);
+    void stop(std::string_view name);
+    void stopAll();
+    bool isPlaying(std::string_view name) const;
+    bool isPlaying(const ClipRef& ref) const;
+    bool isPlaying() const; // any clip
+
+    // Per-clip settings and time; unknown names are logged once and ignored.
+    void setLayer(std::string_view name, int layer);
+    void setSpeed(std::string_view name, float speed);
+    void setWrapMode(std::string_view name, WrapMode mode);
+    void setTime(std::string_view name, float seconds);
+    void setNormalizedTime(std::string_view name, float t); // 0..1 of the clip's length
+    float time(std::string_view name) const;
+    float normalizedTime(std::string_view name) const;
+    float weight(std::string_view name) const;
+
+    // The Animation service's part of the frame: advance times and fades by `dt` seconds of
+    // game time, then pose the bones.
+    void advance(float dt);
+    void apply();
+
+private:
+    struct Bone {
+        Transform* transform = nullptr;
+        std::shared_ptr<Liveness> life;
+        Vec3 restPos{0}, restScale{1};
+        Quat restRot{1, 0, 0, 0};
+        Vec3 pos{0}, scale{0};
+        Quat rot{0, 0, 0, 0};
+        float remain[3] = {1, 1, 1};   // weight still free, per channel (position, rotation, scale)
+        float layerSum[3] = {0, 0, 0}; // weight asked by the current layer
+        bool touched[3] = {false, false, false}; // some playing clip animates the channel
+    };
+
+    ClipState* find(std::string_view name);
+    const ClipState* find(std::string_view name) const;
+    void reportMissing(std::string_view name);
+    std::string resolveRef(const ClipRef& ref);
+    void startState(ClipState& s, float weight);
+    void stopState(ClipState& s);
+    void bind(ClipState& s);
+    void refreshReadouts();
+
+    std::deque<ClipState> states_;
+    std::vector<Bone> bones_;
+    std::vector<ClipState*> active_; // scratch, reused every frame
+    std::vector<std::string> missingLogged_;
+    bool loaded_ = false;
+};
+
+} // namespace platform

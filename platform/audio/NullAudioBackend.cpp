@@ -1,0 +1,73 @@
+#include "platform/audio/NullAudioBackend.h"
+
+#include "platform/audio/SoundData.h"
+
+#include <algorithm>
+
+namespace platform {
+
+const std::vector<AudioRecord>& AudioBackend::records() const {
+    static const std::vector<AudioRecord> none;
+    return none;
+}
+
+NullAudioBackend::NullAudioBackend() { voices_.reserve(64); }
+
+NullAudioBackend::Voice* NullAudioBackend::find(VoiceId v) {
+    for (auto& x : voices_)
+        if (x.id == v) return &x;
+    return nullptr;
+}
+
+const NullAudioBackend::Voice* NullAudioBackend::find(VoiceId v) const {
+    for (auto& x : voices_)
+        if (x.id == v) return &x;
+    return nullptr;
+}
+
+VoiceId NullAudioBackend::start(const SoundData& sound, bool loop, const VoiceParams& p) {
+    Voice v{next_++, sound.length(), 0, loop, false, true, p};
+    voices_.push_back(v);
+    return v.id;
+}
+
+void NullAudioBackend::update(VoiceId v, const VoiceParams& p) {
+    if (Voice* x = find(v)) x->params = p;
+}
+
+void NullAudioBackend::setPaused(VoiceId v, bool paused) {
+    if (Voice* x = find(v)) x->paused = paused;
+}
+
+void NullAudioBackend::stop(VoiceId v) {
+    std::erase_if(voices_, [v](const Voice& x) { return x.id == v; });
+}
+
+bool NullAudioBackend::playing(VoiceId v) {
+    const Voice* x = find(v);
+    if (!x) return false;
+    if (x->loop || x->cursor < x->length) return true;
+    stop(v);
+    return false;
+}
+
+void NullAudioBackend::setListener(Vec3 position, Vec3, Vec3) { listener_ = position; }
+
+void NullAudioBackend::advance(float dt) {
+    for (auto& v : voices_) {
+        if (v.fresh) {
+            v.fresh = false;
+        } else if (!v.paused) {
+            v.cursor += dt * std::max(v.params.pitch, 0.0f);
+        }
+    }
+}
+
+void NullAudioBackend::played(const AudioRecord& r) { records_.push_back(r); }
+
+const VoiceParams* NullAudioBackend::voice(VoiceId v) const {
+    const Voice* x = find(v);
+    return x ? &x->params : nullptr;
+}
+
+} // namespace platform

@@ -1,0 +1,48 @@
+// NullAudioBackend: plays nothing, keeps time for every voice (so one-shots end when their
+// clip would) and records each sound that starts, for tests and scenario queries.
+#pragma once
+#include "platform/audio/AudioBackend.h"
+
+#include <vector>
+
+namespace platform {
+
+class NullAudioBackend : public AudioBackend {
+public:
+    NullAudioBackend();
+    const char* name() const override { return "null"; }
+    VoiceId start(const SoundData& sound, bool loop, const VoiceParams& p) override;
+    void update(VoiceId v, const VoiceParams& p) override;
+    void setPaused(VoiceId v, bool paused) override;
+    void stop(VoiceId v) override;
+    bool playing(VoiceId v) override;
+    void setListener(Vec3 position, Vec3 forward, Vec3 up) override;
+    void advance(float unscaledSeconds) override;
+    void played(const AudioRecord& r) override;
+    const std::vector<AudioRecord>& records() const override { return records_; }
+    void clearRecords() { records_.clear(); }
+
+    // What a voice is doing now, for tests; null when it is gone.
+    const VoiceParams* voice(VoiceId v) const;
+    Vec3 listenerPosition() const { return listener_; }
+
+private:
+    struct Voice {
+        VoiceId id;
+        float length;
+        float cursor = 0;
+        bool loop;
+        bool paused = false;
+        bool fresh = true; // started this frame: its first frame does not count
+        VoiceParams params;
+    };
+    Voice* find(VoiceId v);
+    const Voice* find(VoiceId v) const;
+
+    std::vector<Voice> voices_;
+    std::vector<AudioRecord> records_;
+    VoiceId next_ = 1;
+    Vec3 listener_{0};
+};
+
+} // namespace platform

@@ -1,0 +1,229 @@
+#include "AnimTestWorld.h"
+
+#include "platform/core/Errors.h"
+
+#include <fstream>
+
+using namespace platform;
+using namespace platform::testing;
+
+namespace {
+// Arm x runs 0 -> 10 over one second, so the arm shows the clip time.
+const char* kRamp = R"({"name": "Ramp", "length": 1, "tracks": [
+    {"path": "Arm", "position": [[0, [0, 0, 0]], [1, [10, 0, 0]]]}]})";
+// Holds Arm at x 20 and LegL at x 5.
+const char* kHold = R"({"name": "Hold", "length": 1, "wrapMode": "Loop", "tracks": [
+    {"path": "Arm", "position": [[0, [20, 0, 0]]]}, {"path": "Hips/LegL", "position": [[0, [5, 0, 0]]]}]})";
+// Holds Arm at x 0.
+const char* kZero = R"({"name": "Zero", "length": 1, "wrapMode": "Loop", "tracks": [
+    {"path": "Arm", "position": [[0, [0, 0, 0]]]}]})";
+// Animates the arm only, at x -3.
+const char* kArmOnly = R"({"name": "ArmOnly", "length": 1, "wrapMode": "Loop", "tracks": [
+    {"path": "Arm", "position": [[0, [-3, 0, 0]]]}]})";
+} // namespace
+
+class ClipPlayerTest : public AnimWorld {
+protected:
+    ClipPlayerTest() {
+        for (const char* c : {kRamp, kHold, kZero, kArmOnly}) player->addClip(makeClip(c));
+    }
+};
+
+TEST_F(ClipPlayerTest, PlayShowsTheClipFromItsStartAndAdvancesInGameTime) {
+    player->setWrapMode("Ramp", WrapMode::Loop);
+    ASSERT_TRUE(player->play("Ramp"));
+    frames(1);
+    EXPECT_FLOAT_EQ(armX(), 0); // the frame it started shows its first frame
+    frames(3);
+    EXPECT_NEAR(armX(), 3, 1e-4f);
+    EXPECT_NEAR(player->time("Ramp"), 0.3f, 1e-6f);
+    w.setTimeScale(0); // a pause freezes clips
+    frames(5);
+    EXPECT_NEAR(armX(), 3, 1e-4f);
+    w.setTimeScale(1);
+    frames(1);
+    EXPECT_NEAR(armX(), 4, 1e-4f);
+}
+
+TEST_F(ClipPlayerTest, PlayStopsTheOtherClipsAndKeepsTheTimeOfOneAlreadyPlaying) {
+    player->play("Ramp");
+    player->play("ArmOnly");
+    EXPECT_FALSE(player->isPlaying("Ramp"));
+    EXPECT_TRUE(player->isPlaying("ArmOnly"));
+    EXPECT_EQ(player->playing.value, std::vector<std::string>{"ArmOnly"});
+
+    player->play("Ramp");
+    frames(4);
+    player->play("Ramp"); // every frame, as scripts do: the clip runs on
+    frames(1);
+    EXPECT_NEAR(armX(), 4, 1e-4f);
+
+    // Stopping only the same layer leaves a clip of another layer playing.
+    player->setLayer("ArmOnly", 1);
+    player->play("ArmOnly", PlayMode::StopSameLayer);
+    EXPECT_TRUE(player->isPlaying("Ramp"));
+    EXPECT_TRUE(player->isPlaying("ArmOnly"));
+    EXPECT_EQ(player->current.value, "ArmOnly");
+
+    player->stop("ArmOnly");
+    EXPECT_FALSE(player->isPlaying("ArmOnly"));
+    EXPECT_TRUE(player->isPlaying());
+    player->stopAll();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_TRUE(player->playing.value.empty());
+}
+
+TEST_F(ClipPlayerTest, CrossFadeMovesWeightsLinearlyAndStopsTheFadedClip) {
+    player->play("Hold");
+    frames(1);
+    ASSERT_FLOAT_EQ(armX(), 20);
+    player->crossFade("Zero", 0.5f);
+    for (int k = 1; k <= 5; ++k) {
+        frames(1);
+        const float wZero = 0.2f * static_cast<float>(k);
+        EXPECT_NEAR(player->weight("Zero"), wZero, 1e-5f) << k;
+        EXPECT_NEAR(player->weight("Hold"), 1 - wZero, 1e-5f) << k;
+        EXPECT_NEAR(armX(), 20 * (1 - wZero), 1e-4f) << k;
+        // Only Hold moves the leg: the weight it gives up goes to the rest pose.
+        EXPECT_NEAR(legX(), 5 * (1 - wZero), 1e-4f) << k;
+        EXPECT_EQ(player->isPlaying("Hold"), k < 5) << k;
+    }
+    EXPECT_EQ(player->playing.value, std::vector<std::string>{"Zero"});
+    // Cross-fading to the clip that is already in changes nothing.
+    player->crossFade("Zero", 0.5f);
+    frames(1);
+    EXPECT_FLOAT_EQ(player->weight("Zero"), 1);
+}
+
+TEST_F(ClipPlayerTest, WrapModesAtTheEndOfTheClip) {
+    struct Case {
+        WrapMode mode;
+        float arm; // after 1.25 s
+        bool playing;
+    } cases[] = {{WrapMode::Loop, 2.5f, true},
+                 {WrapMode::PingPong, 7.5f, true},
+                 {WrapMode::ClampForever, 10, true},
+                 {WrapMode::Once, 10, false}};
+    for (const auto& c : cases) {
+        player->stopAll();
+        player->setWrapMode("Ramp", c.mode);
+        player->play("Ramp");
+        frames(6, 0.25f); // shows t = 0, 0.25, ..., 1.25
+        EXPECT_NEAR(armX(), c.arm, 1e-4f) << wrapModeName(c.mode);
+        EXPECT_EQ(player->isPlaying("Ramp"), c.playing) << wrapModeName(c.mode);
+    }
+    // A Once clip is playing up to its length, and not after it.
+    player->setWrapMode("Ramp", WrapMode::Once);
+    player->play("Ramp");
+    frames(4, 0.25f);
+    EXPECT_TRUE(player->isPlaying("Ramp"));
+    frames(1, 0.25f);
+    EXPECT_FALSE(player->isPlaying("Ramp"));
+    EXPECT_FLOAT_EQ(armX(), 10);
+}
+
+TEST_F(ClipPlayerTest, HigherLayersOverrideOnlyTheBonesTheyAnimate) {
+    player->setLayer("ArmOnly", 1);
+    player->play("Hold");
+    player->play("ArmOnly", PlayMode::StopSameLayer);
+    frames(1);
+    EXPECT_FLOAT_EQ(armX(), -3);
+    EXPECT_FLOAT_EQ(legX(), 5);
+
+    // Half in, the top layer takes half the arm and leaves the other half to the layer below.
+    player->stop("ArmOnly");
+    player->crossFade("ArmOnly", 1.0f, PlayMode::StopSameLayer);
+    frames(5);
+    EXPECT_NEAR(player->weight("ArmOnly"), 0.5f, 1e-5f);
+    EXPECT_NEAR(armX(), 0.5f * -3 + 0.5f * 20, 1e-4f);
+    EXPECT_FLOAT_EQ(legX(), 5);
+    EXPECT_TRUE(player->isPlaying("Hold"));
+}
+
+TEST_F(ClipPlayerTest, SpeedAndTimeControlWhereTheClipIs) {
+    player->setSpeed("Ramp", 2);
+    player->play("Ramp");
+    frames(3);
+    EXPECT_NEAR(armX(), 4, 1e-4f);
+
+    player->setNormalizedTime("Ramp", 0.25f);
+    frames(1); // the frame a time is set shows that time
+    EXPECT_NEAR(armX(), 2.5f, 1e-4f);
+    EXPECT_NEAR(player->normalizedTime("Ramp"), 0.25f, 1e-6f);
+
+    // Backwards, a clip starts from its end.
+    player->stopAll();
+    player->setSpeed("Ramp", -1);
+    player->play("Ramp");
+    frames(3);
+    EXPECT_NEAR(armX(), 8, 1e-4f);
+}
+
+TEST_F(ClipPlayerTest, MissingClipsAndBonesAreLoggedOnceAndTheGameGoesOn) {
+    EXPECT_FALSE(player->play("Nope"));
+    EXPECT_FALSE(player->crossFade("Nope", 0.3f));
+    player->setLayer("Nope", 3);
+    player->stop("Nope");
+    EXPECT_FALSE(player->isPlaying("Nope"));
+    EXPECT_EQ(w.log().count("no clip \"Nope\""), 1u);
+
+    player->addClip(makeClip(R"({"name": "Tail", "length": 1, "tracks": [
+        {"path": "Hips/Tail", "position": [[0, [1, 1, 1]]]}, {"path": "Arm", "position": [[0, [7, 0, 0]]]}]})"));
+    player->play("Tail");
+    frames(3);
+    EXPECT_EQ(w.log().count("\"Hips/Tail\", which the model does not have"), 1u);
+    EXPECT_FLOAT_EQ(armX(), 7); // the bones it has still move
+
+    w.destroy(*arm);
+    frames(2); // a bone destroyed under a playing clip is skipped
+    EXPECT_TRUE(player->isPlaying("Tail"));
+}
+
+TEST_F(AnimWorld, DesignerFieldsListClipsFilesAndTheDefaultClip) {
+    auto dir = std::filesystem::temp_directory_path() / ("anim_designer_fields_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string walk = (dir / "walk.json").string();
+    std::ofstream(walk) << R"({"name": "Walk", "length": 1, "wrapMode": "Loop", "tracks": [
+        {"path": "Arm", "position": [[0, [0, 0, 0]], [1, [10, 0, 0]]]}]})";
+
+    FieldReader reader(w);
+    w.beginLoading();
+    SceneObject& m = w.createObject("Soldier");
+    w.createObject("Arm", &m);
+    auto& cp = m.addComponent<ClipPlayer>();
+    reader.read(cp, Json::parse(R"({
+        "clips": [")" + walk + R"(", "missing/none.json",
+                  {"name": "Idle", "tracks": [{"path": "Arm", "position": [[0, [1, 0, 0]]]}]}],
+        "clip": "Walk", "playAutomatically": true})"));
+    w.endLoading();
+    w.step(0.1f);
+
+    EXPECT_TRUE(cp.hasClip("Walk"));
+    EXPECT_TRUE(cp.hasClip("Idle"));
+    EXPECT_TRUE(cp.isPlaying("Walk"));
+    EXPECT_EQ(w.log().count("missing/none.json"), 1u);
+    const FieldInfo* playing = cp.type()->findField("playing");
+    ASSERT_NE(playing, nullptr);
+    EXPECT_EQ(playing->write(cp), Json::parse(R"(["Walk"])"));
+    EXPECT_EQ(cp.type()->findField("current")->write(cp), "Walk");
+
+    // A script's clip field may name a clip file: it joins the model's clips under its name.
+    SceneObject& other = w.createObject("Other");
+    w.createObject("Arm", &other);
+    auto& op = other.addComponent<ClipPlayer>();
+    ClipRef ref;
+    reader.pointer = "/fields/runAnim";
+    FieldCodec<ClipRef>::read(Json(walk), ref, reader);
+    EXPECT_TRUE(op.play(ref));
+    EXPECT_TRUE(op.isPlaying("Walk"));
+    EXPECT_TRUE(op.isPlaying(ref));
+
+    // Run-time state is not scene data, and bad values name the field.
+    EXPECT_THROW(reader.read(cp, Json::parse(R"({"playing": ["Walk"]})")), LoadError);
+    try {
+        reader.read(cp, Json::parse(R"({"clips": [{"name": "Bad", "wrapMode": 3}]})"));
+        ADD_FAILURE();
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("scene.json at /fields/clips"), std::string::npos) << e.what();
+    }
+}
