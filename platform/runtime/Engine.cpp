@@ -1,12 +1,18 @@
 #include "platform/runtime/Engine.h"
 
+#include "platform/anim/Animation.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/render/Camera.h"
 
 #include <cctype>
 
 namespace platform {
 
-void registerPlatformTypes(Registry& r) { registerCameraTypes(r); }
+void registerPlatformTypes(Registry& r) {
+    registerCameraTypes(r);
+    registerAnimTypes(r);
+    registerAudioTypes(r);
+}
 
 Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& registerGame)
     : options_(std::move(options)) {
@@ -18,10 +24,20 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     loader_ = std::make_unique<SceneLoader>(options_.contentDir);
     loader_->attach(*world_);
     queries_ = std::make_unique<Queries>(*world_);
+
+    World& w = *world_;
+    animation_ = std::make_unique<Animation>(w, options_.contentDir);
+    w.addService(*animation_);
+    // Only a window plays sound; headless runs record what would have played.
+    audio_ = std::make_unique<AudioEngine>(
+        w, options_.mode == RunMode::Window ? AudioBackendKind::OpenAL : AudioBackendKind::Null, options_.contentDir);
+    w.addService(*audio_);
+    queries_->addPrefix("audio", [this](const std::string&) { return audio_->recordsJson(); });
 }
 
 Engine::~Engine() {
     // Scripts go before the services they use.
+    world_->clearScene();
     world_.reset();
 }
 

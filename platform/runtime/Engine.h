@@ -13,6 +13,9 @@
 
 namespace platform {
 
+class Animation;
+class AudioEngine;
+
 enum class RunMode { Headless, Pictures, Window };
 
 struct EngineOptions {
@@ -57,6 +60,9 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<Queries> queries_;
+    // Services, in the order they join the frame.
+    std::unique_ptr<Animation> animation_;
+    std::unique_ptr<AudioEngine> audio_;
 };
 
 } // namespace platform
