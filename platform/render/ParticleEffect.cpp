@@ -73,7 +73,12 @@ bool ParticleEffect::preset(std::string_view kind, ParticleSettings& s) {
 }
 
 void ParticleEffect::mergeSettings() {
-    preset(kind, settings_);
+    if (!preset(kind, settings_) && kind != reportedKind_) {
+        // Once per name: scripts may set the kind after the effect woke.
+        reportedKind_ = kind;
+        world().log().write("ParticleEffect: unknown kind \"" + kind + "\" on \"" + object().name() +
+                            "\"; using explicit values only");
+    }
     auto take = [](auto& dst, const auto& t) {
         if (t.set) dst = t.value;
     };
@@ -97,10 +102,6 @@ void ParticleEffect::mergeSettings() {
 }
 
 void ParticleEffect::awake() {
-    ParticleSettings unused;
-    if (!preset(kind, unused))
-        world().log().write("ParticleEffect: unknown kind \"" + kind + "\" on \"" + object().name() +
-                            "\"; using explicit values only");
     mergeSettings();
     particles_.reserve(static_cast<size_t>(std::max(0, maxParticles)));
     if (playOnAwake) play();

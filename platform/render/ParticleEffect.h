@@ -100,6 +100,7 @@ public:
 private:
     void spawn();
     ParticleSettings settings_;
+    std::string reportedKind_;
     std::vector<Particle> particles_;
     float cycleTime_ = 0;
     float emitCarry_ = 0;
