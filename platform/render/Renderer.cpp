@@ -70,9 +70,11 @@ void Renderer::updateVisibility() {
     activeCameras_.clear();
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) activeCameras_.push_back(c);
-    // Increasing depth, scene order among equals: the drawing order too.
-    std::stable_sort(activeCameras_.begin(), activeCameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Increasing depth, scene order among equals: the drawing order too. Insertion sort: a
+    // handful of cameras, stable, and no buffer to allocate as stable_sort would.
+    for (size_t i = 1; i < activeCameras_.size(); ++i)
+        for (size_t j = i; j > 0 && activeCameras_[j]->depth < activeCameras_[j - 1]->depth; --j)
+            std::swap(activeCameras_[j], activeCameras_[j - 1]);
     frusta_.resize(activeCameras_.size());
     for (size_t i = 0; i < activeCameras_.size(); ++i) activeCameras_[i]->frustumPlanes(frusta_[i].data());
 

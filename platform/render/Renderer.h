@@ -82,6 +82,7 @@ public:
 private:
     struct Gl;
     void drawCamera(Camera& cam, const Vec4* frustum);
+    GLuint textureNow(const std::string& path, int* width = nullptr, int* height = nullptr); // context current
 
     World& world_;
     std::unique_ptr<Gl> gl_;

@@ -83,6 +83,13 @@ struct Renderer::Gl {
     SpriteProgram sprite;
     GLuint emptyVao = 0, quadVao = 0, quadVbo = 0, spriteVbo = 0, instanceVbo = 0;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
+    // Textures by the path renderers name them with, so a frame looks them up without building
+    // the resolved path again.
+    struct NamedTexture {
+        GLuint id;
+        int w, h;
+    };
+    std::unordered_map<std::string, NamedTexture> named;
 
     // Scratch kept across frames.
     std::vector<OpaqueItem> opaque;
@@ -275,7 +282,19 @@ GLuint Renderer::texture(const std::string& path, int* width, int* height) {
         if (height) *height = 0;
         return 0;
     }
-    return gl_->textures.get(resolvePath(path), width, height);
+    return textureNow(path, width, height);
+}
+
+GLuint Renderer::textureNow(const std::string& path, int* width, int* height) {
+    auto it = gl_->named.find(path);
+    if (it == gl_->named.end()) {
+        Gl::NamedTexture t{};
+        t.id = gl_->textures.get(resolvePath(path), &t.w, &t.h);
+        it = gl_->named.emplace(path, t).first;
+    }
+    if (width) *width = it->second.w;
+    if (height) *height = it->second.h;
+    return it->second.id;
 }
 
 bool Renderer::screenshot(const std::string& path) {
@@ -399,7 +418,7 @@ void Renderer::drawCamera(Camera& cam, const Vec4* frustum) {
         const MeshData* d = m->meshData();
         if (!d || d->indices.empty()) continue;
         const TextureRef& tex = m->material.texture;
-        GLuint t = tex.empty() ? g.textures.white() : g.textures.get(resolvePath(tex.path));
+        GLuint t = tex.empty() ? g.textures.white() : textureNow(tex.path);
         if (m->material.transparent) {
             float depth = glm::dot(m->cachedBounds_.center() - camPos, camFwd);
             g.blend.push_back({BlendItem::Mesh, depth, m, t});
@@ -409,13 +428,13 @@ void Renderer::drawCamera(Camera& cam, const Vec4* frustum) {
     }
     for (Billboard* b : billboards_) {
         if (!b->isActiveAndEnabled() || !b->cachedBounds_.intersects(frustum)) continue;
-        GLuint t = b->texture.empty() ? g.textures.white() : g.textures.get(resolvePath(b->texture.path));
+        GLuint t = b->texture.empty() ? g.textures.white() : textureNow(b->texture.path);
         float depth = glm::dot(b->transform().position() - camPos, camFwd);
         g.blend.push_back({BlendItem::Sprite, depth, b, t});
     }
     for (ParticleEffect* e : effects_) {
         if (!e->isActiveAndEnabled() || e->particles().empty() || !e->cachedBounds_.intersects(frustum)) continue;
-        GLuint t = e->texture.empty() ? g.textures.softDot() : g.textures.get(resolvePath(e->texture.path));
+        GLuint t = e->texture.empty() ? g.textures.softDot() : textureNow(e->texture.path);
         float depth = glm::dot(e->cachedBounds_.center() - camPos, camFwd);
         g.blend.push_back({BlendItem::Particles, depth, e, t});
     }
