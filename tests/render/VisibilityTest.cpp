@@ -41,7 +41,6 @@ TEST_F(VisibilityTest, FlipsWhenTheObjectLeavesAndReentersTheFrustum) {
     EXPECT_EQ(probe.becameInvisible, 1);
 
     // Straddling the edge of the view counts as seen.
-    box.transform().setPosition({0, 0, 10});
     float halfWidth = 10 * std::tan(30 * kDeg2Rad) * camera->aspect();
     box.transform().setPosition({halfWidth + 0.4f, 0, 10});
     frames();
