@@ -1,0 +1,37 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/render/Renderer.h"
+
+namespace platform {
+
+void MeshRenderer::describe(ScriptType<MeshRenderer>& t) {
+    t.field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material);
+}
+
+const MeshData* MeshRenderer::meshData() const {
+    // Scripts may swap the mesh at run time; resolve again when the path changes.
+    if (!tried_ || resolved_ != mesh.path) {
+        tried_ = true;
+        resolved_ = mesh.path;
+        data_.reset();
+        if (!mesh.path.empty()) {
+            if (auto* r = world().findService<Renderer>()) {
+                data_ = r->mesh(mesh.path);
+            } else {
+                data_ = MeshData::primitive(mesh.path);
+            }
+        }
+    }
+    return data_.get();
+}
+
+Bounds MeshRenderer::worldBounds() const {
+    const Mat4& m = transform().localToWorld();
+    if (const MeshData* d = meshData()) return Bounds::transformed(m, d->boundsMin, d->boundsMax);
+    Vec3 p = Vec3(m[3]);
+    return {p, p};
+}
+
+} // namespace platform

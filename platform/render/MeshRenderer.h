@@ -1,0 +1,31 @@
+// MeshRenderer: draws a mesh (primitive name or OBJ file) with a material at its object's
+// placement. `enabled` (the component flag) hides it.
+#pragma once
+#include "platform/core/Assets.h"
+#include "platform/core/MeshData.h"
+#include "platform/core/Registry.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderable.h"
+
+#include <memory>
+
+namespace platform {
+
+class MeshRenderer : public Renderable {
+public:
+    MeshRef mesh;
+    Material material;
+
+    static void describe(ScriptType<MeshRenderer>& t);
+
+    // The triangles drawn; null while the mesh is missing (logged once by the renderer).
+    const MeshData* meshData() const;
+    Bounds worldBounds() const override;
+
+private:
+    mutable std::shared_ptr<const MeshData> data_;
+    mutable std::string resolved_;
+    mutable bool tried_ = false;
+};
+
+} // namespace platform

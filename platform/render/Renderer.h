@@ -1,0 +1,106 @@
+// Renderer: the render service. Every frame (headless too) it works out which renderers the
+// active cameras see and tells their objects when that changes. With a GL context (a window's,
+// or its own offscreen one for pictures) it draws each enabled camera in depth order: sky,
+// opaque meshes batched by material and mesh, then transparent meshes, billboards and particles
+// back to front, then the overlay (the GUI).
+#pragma once
+#include "platform/core/MeshData.h"
+#include "platform/core/World.h"
+#include "platform/render/RenderSettings.h"
+
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class Billboard;
+class ParticleEffect;
+class Renderable;
+class TextureCache;
+
+// What the last rendered frame cost.
+struct RenderStats {
+    int drawCalls = 0;  // every glDraw* of the 3D passes (the overlay's are its own)
+    int instances = 0;  // meshes, billboards and particles drawn
+    int cameras = 0;
+};
+
+class Renderer : public Service {
+public:
+    explicit Renderer(World& world);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // --- GL ---
+    // Pictures with no window: an EGL offscreen context drawing into a framebuffer at the
+    // World's screen size. False (with the reason in `error`, and logged) when no GL can be had;
+    // the game then runs on without pictures.
+    bool startOffscreen(std::string* error = nullptr);
+    // Window mode: draws with the context current now (the window's) into its framebuffer.
+    bool useCurrentContext(std::string* error = nullptr);
+    bool hasGl() const { return gl_ != nullptr; }
+    // Writes the last rendered frame as PNG. False (and logged) without GL or on a write error.
+    bool screenshot(const std::string& path);
+
+    // Drawn after every camera, over the whole screen: the GUI's draw list.
+    std::function<void(int width, int height)> drawOverlay;
+
+    // Textures by content path for whoever draws (the GUI too); the checker when missing.
+    // Rows are bottom first (GL's way): v = 1 is the top of the picture. Needs GL; 0 without.
+    GLuint texture(const std::string& path, int* width = nullptr, int* height = nullptr);
+    // Where relative asset paths are found.
+    void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
+    std::string resolvePath(const std::string& path) const;
+
+    // Meshes by primitive name or OBJ path, loaded once; null (logged once) when missing.
+    std::shared_ptr<const MeshData> mesh(const std::string& path);
+
+    // The scene's light, fog and sky: the World's RenderSettings service, else defaults.
+    const RenderSettings& settings() const;
+
+    const RenderStats& stats() const { return stats_; }
+
+    // --- Service ---
+    void lateFrame() override;
+    void render() override;
+    void componentAdded(Component& c) override;
+    void componentRemoved(Component& c) override;
+
+    // Works out visibility now (lateFrame does this every frame).
+    void updateVisibility();
+
+private:
+    struct Gl;
+    void drawCamera(Camera& cam, const Vec4* frustum);
+    GLuint textureNow(const std::string& path, int* width = nullptr, int* height = nullptr); // context current
+
+    World& world_;
+    std::unique_ptr<Gl> gl_;
+    std::string contentDir_;
+    RenderSettings defaults_;
+    RenderStats stats_;
+
+    std::vector<Renderable*> renderables_;
+    std::vector<MeshRenderer*> meshes_;
+    std::vector<Billboard*> billboards_;
+    std::vector<ParticleEffect*> effects_;
+    std::vector<Light*> lights_;
+    std::vector<Camera*> cameras_;
+    // Per frame, kept between frames so an idle frame allocates nothing.
+    std::vector<Camera*> activeCameras_;
+    std::vector<std::array<Vec4, 6>> frusta_;
+
+    std::unordered_map<std::string, std::shared_ptr<const MeshData>> meshCache_;
+};
+
+} // namespace platform

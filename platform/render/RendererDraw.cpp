@@ -1,0 +1,614 @@
+// The GL side of the Renderer: context and framebuffer, programs, GPU meshes, and the passes
+// that draw one camera.
+#include "platform/core/SceneObject.h"
+#include "platform/render/Billboard.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Image.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/OffscreenContext.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Shaders.h"
+#include "platform/render/TextureCache.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+// Per mesh instance: model matrix columns, then the normal matrix columns.
+struct MeshInstance {
+    float model[16];
+    float normal[9];
+};
+static_assert(sizeof(MeshInstance) == 25 * sizeof(float));
+
+struct SpriteInstance {
+    Vec3 center;
+    Vec2 size;
+    Color color;
+};
+static_assert(sizeof(SpriteInstance) == 9 * sizeof(float));
+
+struct OpaqueItem {
+    const MeshData* mesh;
+    const Material* material;
+    GLuint texture;
+    const Mat4* model;
+};
+
+// Something drawn in the transparent pass, far to near.
+struct BlendItem {
+    enum Kind : uint8_t { Mesh, Sprite, Particles } kind;
+    float depth; // along the camera's forward
+    const void* source;
+    GLuint texture;
+};
+
+struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProj, cameraPos, uvTransform, texture, color, emission, unlit, ambient, lightCount, lightDir,
+        lightColor, fog, fogColor;
+};
+struct SkyProgram {
+    GLuint id = 0;
+    GLint inverseViewProj, cameraPos, top, horizon;
+};
+struct SpriteProgram {
+    GLuint id = 0;
+    GLint viewProj, cameraPos, cameraRight, cameraUp, texture, fog, fogColor, additive;
+};
+
+} // namespace
+
+struct Renderer::Gl {
+    explicit Gl(Log& log) : textures(log) {}
+    ~Gl();
+
+    OffscreenContext offscreen;
+    bool ownContext = false;
+    GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    int fbWidth = 0, fbHeight = 0;
+
+    TextureCache textures;
+    MeshProgram mesh;
+    SkyProgram sky;
+    SpriteProgram sprite;
+    GLuint emptyVao = 0, quadVao = 0, quadVbo = 0, spriteVbo = 0, instanceVbo = 0;
+    std::unordered_map<const MeshData*, GpuMesh> meshes;
+    // Textures by the path renderers name them with, so a frame looks them up without building
+    // the resolved path again.
+    struct NamedTexture {
+        GLuint id;
+        int w, h;
+    };
+    std::unordered_map<std::string, NamedTexture> named;
+
+    // Scratch kept across frames.
+    std::vector<OpaqueItem> opaque;
+    std::vector<BlendItem> blend;
+    std::vector<MeshInstance> meshInstances;
+    std::vector<SpriteInstance> sprites;
+    std::vector<uint32_t> order;
+    int drawCalls = 0;
+    int instances = 0;
+
+    bool makeCurrent() { return !ownContext || offscreen.makeCurrent(); }
+    bool init(std::string& error);
+    void ensureFramebuffer(int w, int h);
+    // Meshes come from the renderer's cache, which keeps them for the life of the renderer.
+    const GpuMesh& gpuMesh(const MeshData& m);
+};
+
+bool Renderer::Gl::init(std::string& error) {
+    if (!glGetString(GL_VERSION)) {
+        error = "no current GL context";
+        return false;
+    }
+    mesh.id = shaders::build(shaders::kMeshVertex, shaders::kMeshFragment, "mesh", error);
+    sky.id = mesh.id ? shaders::build(shaders::kSkyVertex, shaders::kSkyFragment, "sky", error) : 0;
+    sprite.id = sky.id ? shaders::build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite", error) : 0;
+    if (!sprite.id) return false;
+
+    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    mesh.viewProj = u(mesh.id, "uViewProj");
+    mesh.cameraPos = u(mesh.id, "uCameraPos");
+    mesh.uvTransform = u(mesh.id, "uUvTransform");
+    mesh.texture = u(mesh.id, "uTexture");
+    mesh.color = u(mesh.id, "uColor");
+    mesh.emission = u(mesh.id, "uEmission");
+    mesh.unlit = u(mesh.id, "uUnlit");
+    mesh.ambient = u(mesh.id, "uAmbient");
+    mesh.lightCount = u(mesh.id, "uLightCount");
+    mesh.lightDir = u(mesh.id, "uLightDir");
+    mesh.lightColor = u(mesh.id, "uLightColor");
+    mesh.fog = u(mesh.id, "uFog");
+    mesh.fogColor = u(mesh.id, "uFogColor");
+    sky.inverseViewProj = u(sky.id, "uInverseViewProj");
+    sky.cameraPos = u(sky.id, "uCameraPos");
+    sky.top = u(sky.id, "uTop");
+    sky.horizon = u(sky.id, "uHorizon");
+    sprite.viewProj = u(sprite.id, "uViewProj");
+    sprite.cameraPos = u(sprite.id, "uCameraPos");
+    sprite.cameraRight = u(sprite.id, "uCameraRight");
+    sprite.cameraUp = u(sprite.id, "uCameraUp");
+    sprite.texture = u(sprite.id, "uTexture");
+    sprite.fog = u(sprite.id, "uFog");
+    sprite.fogColor = u(sprite.id, "uFogColor");
+    sprite.additive = u(sprite.id, "uAdditive");
+
+    glGenVertexArrays(1, &emptyVao);
+    glGenBuffers(1, &instanceVbo);
+
+    // The sprite quad: four corners, instanced per billboard or particle.
+    glGenVertexArrays(1, &quadVao);
+    glGenBuffers(1, &quadVbo);
+    glGenBuffers(1, &spriteVbo);
+    glBindVertexArray(quadVao);
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(shaders::kCorner);
+    glVertexAttribPointer(shaders::kCorner, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    for (GLuint s : {shaders::kCenter, shaders::kSize, shaders::kColor}) {
+        glEnableVertexAttribArray(s);
+        glVertexAttribDivisor(s, 1);
+    }
+    glBindVertexArray(0);
+    return true;
+}
+
+Renderer::Gl::~Gl() {
+    // The textures go after this body, while the context is still current.
+    if (!makeCurrent()) return;
+    for (auto& [k, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    meshes.clear();
+    GLuint bufs[] = {quadVbo, spriteVbo, instanceVbo};
+    glDeleteBuffers(3, bufs);
+    GLuint vaos[] = {emptyVao, quadVao};
+    glDeleteVertexArrays(2, vaos);
+    for (GLuint p : {mesh.id, sky.id, sprite.id})
+        if (p) glDeleteProgram(p);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    GLuint rbs[] = {colorRb, depthRb};
+    glDeleteRenderbuffers(2, rbs);
+}
+
+void Renderer::Gl::ensureFramebuffer(int w, int h) {
+    if (fbo && w == fbWidth && h == fbHeight) return;
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colorRb);
+        glGenRenderbuffers(1, &depthRb);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+    fbWidth = w;
+    fbHeight = h;
+}
+
+const GpuMesh& Renderer::Gl::gpuMesh(const MeshData& m) {
+    auto it = meshes.find(&m);
+    if (it != meshes.end()) return it->second;
+    GpuMesh g;
+    std::vector<float> v;
+    v.reserve(m.positions.size() * 8);
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+        Vec3 p = m.positions[i];
+        Vec3 n = i < m.normals.size() ? m.normals[i] : kUp;
+        Vec2 t = i < m.uvs.size() ? m.uvs[i] : Vec2(0);
+        v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+    }
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(shaders::kPosition);
+    glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(shaders::kNormal);
+    glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(shaders::kUv);
+    glVertexAttribPointer(shaders::kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                 m.indices.data(), GL_STATIC_DRAW);
+    for (GLuint s = shaders::kModel; s < shaders::kNormalMatrix + 3; ++s) {
+        glEnableVertexAttribArray(s);
+        glVertexAttribDivisor(s, 1);
+    }
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(m.indices.size());
+    return meshes.emplace(&m, std::move(g)).first->second;
+}
+
+// ---------------------------------------------------------------- service side
+
+// Here, where Gl is complete.
+Renderer::Renderer(World& world) : world_(world) {
+    // Components made before the service was added still count.
+    for (Component* c : world_.components()) componentAdded(*c);
+}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::startOffscreen(std::string* error) {
+    auto gl = std::make_unique<Gl>(world_.log());
+    gl->ownContext = true;
+    std::string why;
+    if (!gl->offscreen.create(&why) || !gl->init(why)) {
+        world_.log().write("Renderer: " + why + "; running without pictures");
+        if (error) *error = why;
+        gl->offscreen.destroy();
+        return false;
+    }
+    gl_ = std::move(gl);
+    return true;
+}
+
+bool Renderer::useCurrentContext(std::string* error) {
+    auto gl = std::make_unique<Gl>(world_.log());
+    std::string why;
+    if (!gl->init(why)) {
+        world_.log().write("Renderer: " + why + "; running without pictures");
+        if (error) *error = why;
+        return false;
+    }
+    gl_ = std::move(gl);
+    return true;
+}
+
+GLuint Renderer::texture(const std::string& path, int* width, int* height) {
+    if (!gl_ || !gl_->makeCurrent()) {
+        if (width) *width = 0;
+        if (height) *height = 0;
+        return 0;
+    }
+    return textureNow(path, width, height);
+}
+
+GLuint Renderer::textureNow(const std::string& path, int* width, int* height) {
+    auto it = gl_->named.find(path);
+    if (it == gl_->named.end()) {
+        Gl::NamedTexture t{};
+        t.id = gl_->textures.get(resolvePath(path), &t.w, &t.h);
+        it = gl_->named.emplace(path, t).first;
+    }
+    if (width) *width = it->second.w;
+    if (height) *height = it->second.h;
+    return it->second.id;
+}
+
+bool Renderer::screenshot(const std::string& path) {
+    if (!gl_ || !gl_->makeCurrent()) {
+        world_.log().write("Renderer: no picture for \"" + path + "\": no GL context");
+        return false;
+    }
+    const int w = gl_->ownContext ? gl_->fbWidth : world_.screen().width;
+    const int h = gl_->ownContext ? gl_->fbHeight : world_.screen().height;
+    if (w <= 0 || h <= 0) {
+        world_.log().write("Renderer: no picture for \"" + path + "\": nothing rendered yet");
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, gl_->fbo);
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // glReadPixels hands rows bottom first, as Image keeps them; writePng turns them over.
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255; // a screen has no see-through parts
+    if (!img.writePng(path)) {
+        world_.log().write("Renderer: cannot write picture \"" + path + "\"");
+        return false;
+    }
+    return true;
+}
+
+void Renderer::render() {
+    if (!gl_ || !gl_->makeCurrent()) return;
+    Gl& g = *gl_;
+    g.drawCalls = 0;
+    g.instances = 0;
+    const int w = std::max(1, world_.screen().width), h = std::max(1, world_.screen().height);
+    if (g.ownContext) g.ensureFramebuffer(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.ownContext ? g.fbo : 0);
+
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, w, h);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // Cameras as the visibility pass found them this frame, already in depth order.
+    for (size_t i = 0; i < activeCameras_.size(); ++i)
+        world_.guarded(activeCameras_[i], "render", [&] { drawCamera(*activeCameras_[i], frusta_[i].data()); });
+
+    stats_.drawCalls = g.drawCalls;
+    stats_.instances = g.instances;
+    stats_.cameras = static_cast<int>(activeCameras_.size());
+
+    if (drawOverlay) {
+        glBindVertexArray(0);
+        glViewport(0, 0, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        drawOverlay(w, h);
+    }
+}
+
+namespace {
+void setFog(GLint fogLoc, GLint colorLoc, const FogSettings& f) {
+    glUniform3f(fogLoc, f.start, f.end, f.enabled ? 1.0f : 0.0f);
+    glUniform3f(colorLoc, f.color.r, f.color.g, f.color.b);
+}
+
+void normalMatrix(const Mat4& m, float out[9]) {
+    glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) out[c * 3 + r] = n[c][r];
+}
+} // namespace
+
+void Renderer::drawCamera(Camera& cam, const Vec4* frustum) {
+    Gl& g = *gl_;
+    const RenderSettings& rs = settings();
+    const ScreenInfo& scr = world_.screen();
+    const int vx = static_cast<int>(cam.viewport.x * static_cast<float>(scr.width));
+    const int vy = static_cast<int>(cam.viewport.y * static_cast<float>(scr.height));
+    const int vw = cam.pixelWidth(), vh = cam.pixelHeight();
+    glViewport(vx, vy, vw, vh);
+    glScissor(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    const Color bg = cam.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const Mat4 viewProj = cam.viewProjection();
+    const Transform& ct = cam.transform();
+    const Vec3 camPos = ct.position(), camFwd = ct.forward(), camRight = ct.right(), camUp = ct.up();
+
+    // --- sky
+    if (rs.sky.enabled) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(g.sky.id);
+        Mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(g.sky.inverseViewProj, 1, GL_FALSE, &inv[0][0]);
+        glUniform3f(g.sky.cameraPos, camPos.x, camPos.y, camPos.z);
+        glUniform3f(g.sky.top, rs.sky.top.r, rs.sky.top.g, rs.sky.top.b);
+        glUniform3f(g.sky.horizon, rs.sky.horizon.r, rs.sky.horizon.g, rs.sky.horizon.b);
+        glBindVertexArray(g.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++g.drawCalls;
+    }
+
+    // --- collect what this camera sees
+    g.opaque.clear();
+    g.blend.clear();
+    g.meshInstances.clear();
+    g.sprites.clear();
+    for (MeshRenderer* m : meshes_) {
+        if (!m->isActiveAndEnabled() || !m->cachedBounds_.intersects(frustum)) continue;
+        const MeshData* d = m->meshData();
+        if (!d || d->indices.empty()) continue;
+        const TextureRef& tex = m->material.texture;
+        GLuint t = tex.empty() ? g.textures.white() : textureNow(tex.path);
+        if (m->material.transparent) {
+            float depth = glm::dot(m->cachedBounds_.center() - camPos, camFwd);
+            g.blend.push_back({BlendItem::Mesh, depth, m, t});
+        } else {
+            g.opaque.push_back({d, &m->material, t, &m->transform().localToWorld()});
+        }
+    }
+    for (Billboard* b : billboards_) {
+        if (!b->isActiveAndEnabled() || !b->cachedBounds_.intersects(frustum)) continue;
+        GLuint t = b->texture.empty() ? g.textures.white() : textureNow(b->texture.path);
+        float depth = glm::dot(b->transform().position() - camPos, camFwd);
+        g.blend.push_back({BlendItem::Sprite, depth, b, t});
+    }
+    for (ParticleEffect* e : effects_) {
+        if (!e->isActiveAndEnabled() || e->particles().empty() || !e->cachedBounds_.intersects(frustum)) continue;
+        GLuint t = e->texture.empty() ? g.textures.softDot() : textureNow(e->texture.path);
+        float depth = glm::dot(e->cachedBounds_.center() - camPos, camFwd);
+        g.blend.push_back({BlendItem::Particles, depth, e, t});
+    }
+
+    // Opaque: equal textures, materials and meshes side by side, each run one instanced draw.
+    std::sort(g.opaque.begin(), g.opaque.end(), [](const OpaqueItem& a, const OpaqueItem& b) {
+        if (a.texture != b.texture) return a.texture < b.texture;
+        if (!(*a.material == *b.material)) return Material::less(*a.material, *b.material);
+        return a.mesh < b.mesh;
+    });
+    // Transparent: far to near.
+    std::sort(g.blend.begin(), g.blend.end(), [](const BlendItem& a, const BlendItem& b) { return a.depth > b.depth; });
+
+    // Instance data for every mesh drawn (opaque ones first, in draw order), uploaded once.
+    auto pushInstance = [&](const Mat4& model) {
+        MeshInstance mi;
+        std::copy(&model[0][0], &model[0][0] + 16, mi.model);
+        normalMatrix(model, mi.normal);
+        g.meshInstances.push_back(mi);
+    };
+    for (const OpaqueItem& it : g.opaque) pushInstance(*it.model);
+    for (const BlendItem& it : g.blend)
+        if (it.kind == BlendItem::Mesh) pushInstance(static_cast<const MeshRenderer*>(it.source)->transform().localToWorld());
+    if (!g.meshInstances.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.meshInstances.size() * sizeof(MeshInstance)),
+                     g.meshInstances.data(), GL_STREAM_DRAW);
+    }
+
+    // Mesh program state shared by both passes.
+    glUseProgram(g.mesh.id);
+    glUniformMatrix4fv(g.mesh.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3f(g.mesh.cameraPos, camPos.x, camPos.y, camPos.z);
+    glUniform3f(g.mesh.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+    setFog(g.mesh.fog, g.mesh.fogColor, rs.fog);
+    {
+        float dirs[shaders::kMaxLights * 3] = {}, cols[shaders::kMaxLights * 3] = {};
+        int n = 0;
+        for (Light* l : lights_) {
+            if (n == shaders::kMaxLights) break;
+            if (!l->isActiveAndEnabled()) continue;
+            Vec3 d = l->transform().forward();
+            dirs[n * 3] = d.x, dirs[n * 3 + 1] = d.y, dirs[n * 3 + 2] = d.z;
+            cols[n * 3] = l->color.r * l->intensity, cols[n * 3 + 1] = l->color.g * l->intensity;
+            cols[n * 3 + 2] = l->color.b * l->intensity;
+            ++n;
+        }
+        glUniform1i(g.mesh.lightCount, n);
+        glUniform3fv(g.mesh.lightDir, shaders::kMaxLights, dirs);
+        glUniform3fv(g.mesh.lightColor, shaders::kMaxLights, cols);
+    }
+    glUniform1i(g.mesh.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    auto setMaterial = [&](const Material& m, GLuint tex) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glUniform4f(g.mesh.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform3f(g.mesh.emission, m.emission.r, m.emission.g, m.emission.b);
+        glUniform1i(g.mesh.unlit, m.unlit ? 1 : 0);
+        glUniform4f(g.mesh.uvTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+    };
+    auto drawMeshes = [&](const MeshData& d, size_t firstInstance, size_t count) {
+        const GpuMesh& gm = g.gpuMesh(d);
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+        const GLsizei stride = sizeof(MeshInstance);
+        const size_t base = firstInstance * sizeof(MeshInstance);
+        for (int c = 0; c < 4; ++c)
+            glVertexAttribPointer(shaders::kModel + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+        for (int c = 0; c < 3; ++c)
+            glVertexAttribPointer(shaders::kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + (16 + c * 3) * sizeof(float)));
+        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+        ++g.drawCalls;
+        g.instances += static_cast<int>(count);
+    };
+
+    // --- opaque pass
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW); // left-handed: front faces wind clockwise on screen
+    for (size_t i = 0; i < g.opaque.size();) {
+        size_t j = i + 1;
+        while (j < g.opaque.size() && g.opaque[j].mesh == g.opaque[i].mesh &&
+               g.opaque[j].texture == g.opaque[i].texture && *g.opaque[j].material == *g.opaque[i].material)
+            ++j;
+        setMaterial(*g.opaque[i].material, g.opaque[i].texture);
+        drawMeshes(*g.opaque[i].mesh, i, j - i);
+        i = j;
+    }
+
+    // --- transparent pass: meshes, billboards and particles, far to near
+    // Sprite instances first, so one upload serves the pass.
+    g.order.clear();
+    for (const BlendItem& it : g.blend) {
+        g.order.push_back(static_cast<uint32_t>(g.sprites.size()));
+        if (it.kind == BlendItem::Sprite) {
+            auto* b = static_cast<const Billboard*>(it.source);
+            g.sprites.push_back({b->transform().position(), b->worldSize(), b->color});
+        } else if (it.kind == BlendItem::Particles) {
+            auto* e = static_cast<const ParticleEffect*>(it.source);
+            const size_t first = g.sprites.size();
+            for (const Particle& p : e->particles()) {
+                float s = e->sizeOf(p);
+                g.sprites.push_back({p.position, Vec2(s), e->colorOf(p)});
+            }
+            // Far to near inside the effect too: smoke layers over itself correctly.
+            std::sort(g.sprites.begin() + static_cast<long>(first), g.sprites.end(),
+                      [&](const SpriteInstance& a, const SpriteInstance& b) {
+                          return glm::dot(a.center - camPos, camFwd) > glm::dot(b.center - camPos, camFwd);
+                      });
+        }
+    }
+    if (!g.sprites.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, g.spriteVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.sprites.size() * sizeof(SpriteInstance)),
+                     g.sprites.data(), GL_STREAM_DRAW);
+    }
+    if (g.blend.empty()) return;
+
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    size_t meshInstance = g.opaque.size();
+    GLuint program = 0;
+    for (size_t k = 0; k < g.blend.size(); ++k) {
+        const BlendItem& it = g.blend[k];
+        if (it.kind == BlendItem::Mesh) {
+            auto* m = static_cast<const MeshRenderer*>(it.source);
+            if (program != g.mesh.id) {
+                program = g.mesh.id;
+                glUseProgram(program);
+                glEnable(GL_CULL_FACE);
+            }
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            setMaterial(m->material, it.texture);
+            drawMeshes(*m->meshData(), meshInstance++, 1);
+            continue;
+        }
+        if (program != g.sprite.id) {
+            program = g.sprite.id;
+            glUseProgram(program);
+            glDisable(GL_CULL_FACE);
+            glUniformMatrix4fv(g.sprite.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+            glUniform3f(g.sprite.cameraPos, camPos.x, camPos.y, camPos.z);
+            glUniform3f(g.sprite.cameraRight, camRight.x, camRight.y, camRight.z);
+            glUniform3f(g.sprite.cameraUp, camUp.x, camUp.y, camUp.z);
+            glUniform1i(g.sprite.texture, 0);
+            setFog(g.sprite.fog, g.sprite.fogColor, rs.fog);
+            glBindVertexArray(g.quadVao);
+        }
+        bool additive = it.kind == BlendItem::Sprite ? static_cast<const Billboard*>(it.source)->additive
+                                                      : static_cast<const ParticleEffect*>(it.source)->settings().additive;
+        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glUniform1i(g.sprite.additive, additive ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, it.texture);
+        const size_t first = g.order[k];
+        const size_t count = (k + 1 < g.order.size() ? g.order[k + 1] : g.sprites.size()) - first;
+        glBindBuffer(GL_ARRAY_BUFFER, g.spriteVbo);
+        const GLsizei stride = sizeof(SpriteInstance);
+        const size_t base = first * sizeof(SpriteInstance);
+        glVertexAttribPointer(shaders::kCenter, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base));
+        glVertexAttribPointer(shaders::kSize, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 12));
+        glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 20));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
+        ++g.drawCalls;
+        g.instances += static_cast<int>(count);
+    }
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+} // namespace platform

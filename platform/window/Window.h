@@ -1,0 +1,70 @@
+// Window: the desktop (and device) window with its GLES 3.0 context, and the SDL input source
+// that feeds platform::Input. The main loop lives in the app: open, then each frame
+// pumpEvents -> world.step -> swap.
+//
+// Fingers: the mouse's left button is finger 0. Real touches take the lowest finger id not in
+// use (0, 1, 2... like a phone's pointer ids), so on a touch screen the first finger is 0, and
+// with a mouse down too they simply take the next free ids. Positions are pixels from the
+// bottom-left corner of the drawable area.
+#pragma once
+#include "platform/core/Input.h"
+#include "platform/core/World.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace platform {
+
+class Window {
+public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Landscape 1280 x 720 by default, resizable; vsync on. False (see error()) when no window
+    // or no GLES 3.0 context can be had.
+    bool open(const std::string& title, int width = 1280, int height = 720, bool fullscreen = false);
+    void close();
+    bool isOpen() const { return window_ != nullptr; }
+    const std::string& error() const { return error_; }
+
+    // Reads every waiting event into `input` (and the screen size into `screen` on a resize).
+    // False once the window was closed or the app asked to quit.
+    bool pumpEvents(Input& input, ScreenInfo& screen);
+    bool pumpEvents(World& world) { return pumpEvents(world.input(), world.screen()); }
+    // One event; pumpEvents calls this for each. Public so tests can feed made-up events.
+    void handleEvent(const SDL_Event& e, Input& input, ScreenInfo& screen);
+
+    void swap();
+    // Asks for a new window size; the resize event updates the screen on the next pump.
+    void resize(int width, int height);
+    // Drawable size in pixels (larger than the window's size on high-density screens).
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    Vec2 toPixels(float windowX, float windowY) const;
+    int fingerSlot(int64_t deviceFinger, bool take);
+    void updateSize(ScreenInfo& screen);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr; // SDL_GLContext
+    std::string error_;
+    int width_ = 0, height_ = 0;         // drawable pixels
+    int pointsW_ = 0, pointsH_ = 0;      // window coordinates of mouse events
+    bool mouseDown_ = false;
+    bool quit_ = false;
+    std::vector<int64_t> slots_;          // finger id -> SDL finger, -1 when free; slot 0 may be the mouse
+    static constexpr int64_t kFree = -1;
+    static constexpr int64_t kMouse = -2;
+};
+
+// Our key for an SDL scancode; Key::Count for keys the game does not use.
+Key keyFromScancode(int scancode);
+
+} // namespace platform

@@ -1,0 +1,108 @@
+// Visibility works headless: no GL is made in these tests.
+#include "RenderFixture.h"
+
+namespace platform::testing {
+namespace {
+
+// Counts the visibility hooks its object receives.
+class VisibilityProbe : public Script {
+public:
+    int becameVisible = 0, becameInvisible = 0;
+    void onBecameVisible() override { ++becameVisible; }
+    void onBecameInvisible() override { ++becameInvisible; }
+};
+
+class VisibilityTest : public RenderFixture {};
+
+TEST_F(VisibilityTest, FlipsWhenTheObjectLeavesAndReentersTheFrustum) {
+    MeshRenderer& box = addMesh("Crate", "box", {0, 0, 10});
+    auto& probe = box.object().addComponent<VisibilityProbe>();
+    auto& second = box.object().addComponent<VisibilityProbe>();
+    frames();
+    EXPECT_FALSE(renderer->hasGl());
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(probe.becameVisible, 1);
+    EXPECT_EQ(second.becameVisible, 1) << "every component of the object hears it";
+
+    frames(3); // no change, no more calls
+    EXPECT_EQ(probe.becameVisible, 1);
+
+    box.transform().setPosition({0, 0, -10}); // behind the camera
+    frames();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(probe.becameInvisible, 1);
+
+    box.transform().setPosition({30, 0, 10}); // off to the side of a 60 degree view
+    frames();
+    EXPECT_FALSE(box.isVisible());
+    box.transform().setPosition({0, 0, 2000}); // beyond the far plane
+    frames();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(probe.becameInvisible, 1);
+
+    // Straddling the edge of the view counts as seen.
+    float halfWidth = 10 * std::tan(30 * kDeg2Rad) * camera->aspect();
+    box.transform().setPosition({halfWidth + 0.4f, 0, 10});
+    frames();
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(probe.becameVisible, 2);
+}
+
+TEST_F(VisibilityTest, ScaleAndRotationCountInTheBounds) {
+    // The box's centre is out of view to the right, but its scaled half-width reaches in.
+    MeshRenderer& wall = addMesh("Wall", "box", {6, 0, 2});
+    frames();
+    EXPECT_FALSE(wall.isVisible());
+    wall.transform().setLocalScale({30, 1, 1});
+    frames();
+    EXPECT_TRUE(wall.isVisible());
+    // Stood on end the long side runs up and down, out of view again.
+    wall.transform().setEulerAngles({0, 0, 90});
+    frames();
+    EXPECT_FALSE(wall.isVisible());
+}
+
+TEST_F(VisibilityTest, DisabledRenderersInactiveObjectsAndCamerasHideIt) {
+    MeshRenderer& box = addMesh("Crate", "box", {0, 0, 10});
+    auto& probe = box.object().addComponent<VisibilityProbe>();
+    frames();
+    ASSERT_TRUE(box.isVisible());
+
+    box.setEnabled(false);
+    frames();
+    EXPECT_FALSE(box.isVisible());
+    box.setEnabled(true);
+    frames();
+    EXPECT_TRUE(box.isVisible());
+
+    camera->object().setActive(false);
+    frames();
+    EXPECT_FALSE(box.isVisible()) << "no active camera sees anything";
+
+    // A second camera, looking the other way, does not see it; turned round it does.
+    SceneObject& back = world->createObject("Rear Camera");
+    back.addComponent<Camera>();
+    back.transform().setEulerAngles({0, 180, 0});
+    frames();
+    EXPECT_FALSE(box.isVisible());
+    back.transform().setEulerAngles({0, 0, 0});
+    frames();
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(probe.becameVisible, 3);
+    EXPECT_EQ(probe.becameInvisible, 2);
+}
+
+TEST_F(VisibilityTest, AHookThatThrowsIsLoggedAndTheRestStillHear) {
+    struct Thrower : Script {
+        void onBecameVisible() override { throw MissingReference("target"); }
+    };
+    MeshRenderer& box = addMesh("Crate", "box", {0, 0, 10});
+    box.object().addComponent<Thrower>();
+    auto& probe = box.object().addComponent<VisibilityProbe>();
+    frames();
+    EXPECT_EQ(probe.becameVisible, 1);
+    EXPECT_EQ(world->log().count("MissingReference: target"), 1u);
+}
+
+} // namespace
+} // namespace platform::testing
