@@ -51,6 +51,7 @@ public:
     const GuiDrawEntry* begin() const { return entries_.data(); }
     const GuiDrawEntry* end() const { return entries_.data() + size_; }
     GuiDrawEntry& back() { return entries_[size_ - 1]; }
+    const GuiDrawEntry& back() const { return entries_[size_ - 1]; }
 
     // Visits entries bottom to top: the order to paint them in.
     template <class F> void forEachBackToFront(F&& f) const {

@@ -8,6 +8,18 @@
 namespace platform {
 
 namespace {
+// Asks `parent` for an asset path; its error is retold at `where` (the parent only knows its own place).
+std::string assetPathAt(LoadContext& parent, const std::string& rel, const std::string& where) {
+    try {
+        return parent.assetPath(rel);
+    } catch (const LoadError& e) {
+        std::string m = e.what();
+        const std::string p = parent.where();
+        if (m.rfind(p, 0) == 0) m = where + m.substr(p.size());
+        throw LoadError(m);
+    }
+}
+
 constexpr std::string_view kAlignNames[] = {"UpperLeft", "UpperCenter", "UpperRight",
                                             "MiddleLeft", "MiddleCenter", "MiddleRight",
                                             "LowerLeft", "LowerCenter", "LowerRight"};
@@ -20,7 +32,7 @@ public:
     Component* resolveComponent(const std::string& ref, const TypeInfo* wanted) override {
         return parent_.resolveComponent(ref, wanted);
     }
-    std::string assetPath(const std::string& rel) override { return parent_.assetPath(rel); }
+    std::string assetPath(const std::string& rel) override { return assetPathAt(parent_, rel, where()); }
     World& world() override { return parent_.world(); }
     std::string where() const override { return parent_.where() + suffix_; }
 
@@ -37,7 +49,7 @@ public:
     Component* resolveComponent(const std::string&, const TypeInfo*) override {
         fail("a skin file cannot refer to scene objects");
     }
-    std::string assetPath(const std::string& rel) override { return parent_.assetPath(rel); }
+    std::string assetPath(const std::string& rel) override { return assetPathAt(parent_, rel, where()); }
     World& world() override { return parent_.world(); }
     std::string where() const override { return file_ + " at "; }
 
