@@ -6,6 +6,8 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
+
 namespace gui_test {
 
 OffscreenGl::OffscreenGl(int width, int height) : w_(width), h_(height) {
