@@ -5,8 +5,7 @@
 namespace platform {
 
 void runBindings(World& w, const std::vector<CallBinding>& bindings, std::string_view source) {
-    // Index loop: an operation may change the widget (never the list's storage during a pass,
-    // but a copy keeps us safe if it does).
+    // Index loop: an operation may reach back into the widget that owns the list.
     for (size_t i = 0; i < bindings.size(); ++i) {
         const CallBinding& b = bindings[i];
         SceneObject* obj = b.target.raw();

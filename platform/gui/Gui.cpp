@@ -39,7 +39,7 @@ void Gui::componentAdded(Component& c) {
 }
 
 void Gui::componentRemoved(Component& c) {
-    std::erase(scripts_, static_cast<Script*>(dynamic_cast<Script*>(&c)));
+    std::erase(scripts_, dynamic_cast<Script*>(&c));
     std::erase(images_, dynamic_cast<ScreenImage*>(&c));
     std::erase(texts_, dynamic_cast<ScreenText*>(&c));
     if (auto* w = dynamic_cast<UiWidget*>(&c)) widgets_->remove(w);
