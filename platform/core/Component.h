@@ -34,6 +34,8 @@ public:
     void setEnabled(bool e);
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // start() has run (the GUI pass only calls scripts that have started).
+    bool started() const { return started_; }
 
     // Lifecycle and frame hooks; the defaults do nothing.
     virtual void awake() {}

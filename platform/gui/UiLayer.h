@@ -1,0 +1,35 @@
+// UiLayer: the UI widget kit's layer, owned by the Gui. In each GUI pass, before the
+// immediate-mode calls, it lets the topmost widget under each tap take it (later in scene
+// order is on top), then records every shown widget in scene order.
+#pragma once
+#include "platform/gui/GuiDrawList.h"
+
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+class World;
+class UiWidget;
+struct GuiTap;
+
+class UiLayer {
+public:
+    explicit UiLayer(World& w) : world_(w) {}
+    World& world() const { return world_; }
+
+    // Runs on every widget click before its bindings (the click sound goes here).
+    std::function<void()> onAnyClick;
+
+    void add(UiWidget* w) { widgets_.push_back(w); }
+    void remove(UiWidget* w);
+    void pass(std::vector<GuiTap>& taps, GuiDrawList& out);
+    const std::vector<UiWidget*>& widgets() const { return widgets_; }
+
+private:
+    World& world_;
+    std::vector<UiWidget*> widgets_; // scene order
+    std::vector<UiWidget*> scratch_;
+};
+
+} // namespace platform
