@@ -13,10 +13,11 @@ constexpr float R = kEffectRate;
 
 Samples silence(float seconds) { return Samples(size_t(seconds * R)); }
 
-void saveWav(Output& out, Samples s, const std::string& file, const std::string& use, float peak = 0.89f) {
+void saveWav(Output& out, Samples s, const std::string& file, const std::string& use, float peak = 0.89f,
+             bool loops = false) {
     normalise({&s}, peak);
-    // A short fade at the end so a cut never clicks.
-    size_t fade = std::min<size_t>(s.size(), size_t(0.01f * R));
+    // A short fade at the end so a cut never clicks; a loop must run on into its start instead.
+    size_t fade = loops ? 0 : std::min<size_t>(s.size(), size_t(0.01f * R));
     for (size_t i = 0; i < fade; ++i) s[s.size() - 1 - i] *= float(i) / float(fade);
     if (!writeWav(out.place(file).string(), s, kEffectRate)) {
         out.fail("could not write " + file);
@@ -169,11 +170,12 @@ Samples helicopterLoop() {
     for (size_t i = 0; i < total; ++i) {
         float t = i / R;
         float n0 = noise();
-        float ph = std::fmod(t * bladeHz, 1.0f);
-        float pass = decay(ph, 0.09f);
+        // Blade passes sit between loop points, each with a soft onset so none of them clicks.
+        float ph = std::fmod(t * bladeHz + 0.5f, 1.0f) / bladeHz;
+        float pass = hit(ph, 0.004f, 0.025f);
         low += 78 / R;
-        float thump = thumpLp(n0) * pass * 2.2f + std::sin(tau * low) * decay(ph, 0.06f) * 0.7f;
-        float slap = slapHp(n0) * decay(ph, 0.012f) * 0.25f;
+        float thump = thumpLp(n0) * pass * 2.2f + std::sin(tau * low) * hit(ph, 0.004f, 0.02f) * 0.7f;
+        float slap = slapHp(n0) * hit(ph, 0.002f, 0.003f) * 0.25f;
         whine += (1480 + 12 * std::sin(tau * 0.5f * t)) / R;
         float turbine = (std::sin(tau * whine) * 0.05f + std::sin(tau * whine * 2.02f) * 0.025f);
         tail += 38 / R;
@@ -259,7 +261,8 @@ void makeEffects(Output& out) {
     saveWav(out, turretBurst(), "turret_burst.wav", "a turret's burst of seven rounds");
     saveWav(out, ricochet(), "metal_ring.wav", "bullet ringing off metal (ricochet)", 0.75f);
     saveWav(out, explosion(), "explosion.wav", "explosion with falling debris");
-    saveWav(out, helicopterLoop(), "helicopter_loop.wav", "extraction helicopter: rotor thump and turbine, loops seamlessly", 0.8f);
+    saveWav(out, helicopterLoop(), "helicopter_loop.wav", "extraction helicopter: rotor thump and turbine, loops seamlessly", 0.8f,
+            true);
     saveWav(out, deathCry(), "death_cry.wav", "a soldier's cry when he falls", 0.85f);
     saveWav(out, uiClick(), "ui_click.wav", "button click of the menus and panels", 0.7f);
 }
