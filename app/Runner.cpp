@@ -4,7 +4,9 @@
 #include "app/Scenario.h"
 #include "platform/runtime/Engine.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -130,7 +132,7 @@ RunnerOptions parseOptions(const std::vector<std::string>& args, std::string& er
     return o;
 }
 
-int runHeadless(const RunnerOptions& o) {
+static int runHeadless(const RunnerOptions& o) {
     using namespace platform;
     std::optional<Scenario> scenario;
     if (o.scenario) {
@@ -154,6 +156,13 @@ int runHeadless(const RunnerOptions& o) {
 
     Engine engine(eo, registerGameTypes);
     engine.world().log().setEcho(o.verbose);
+    if (o.pictures) {
+        std::string err;
+        if (!engine.startPictures(&err)) {
+            std::cerr << "squadsniper: no pictures: " << err << "\n";
+            return 2;
+        }
+    }
     const std::string first = o.scene.value_or(h.scene.value_or("0"));
     try {
         engine.loadScene(first);
@@ -192,6 +201,7 @@ int runHeadless(const RunnerOptions& o) {
             code = 2;
         }
     }
+    engine.flush();
     if (o.dump) {
         std::ofstream out(*o.dump);
         out << dumps.dump(2) << "\n";
@@ -203,11 +213,69 @@ int runHeadless(const RunnerOptions& o) {
     return code;
 }
 
-int run(const RunnerOptions& o) {
-    if (!o.headless) {
-        std::cerr << "squadsniper: the window is not available in this build; running headless\n";
+namespace {
+int runWindow(const RunnerOptions& o) {
+    using namespace platform;
+    EngineOptions eo;
+    eo.contentDir = o.contentDir;
+    eo.mode = RunMode::Window;
+    eo.width = o.width.value_or(1280);
+    eo.height = o.height.value_or(720);
+    eo.seed = o.seed.value_or(1);
+    eo.dataDir = o.dataDir.value_or("");
+    eo.editorControls = o.editorControls;
+    Engine engine(eo, registerGameTypes);
+    engine.world().log().setEcho(o.verbose);
+    std::string err;
+    if (!engine.openWindow("squadsniper", o.fullscreen, &err)) {
+        std::cerr << "squadsniper: cannot open a window (" << err << ")\n";
+        return -1;
     }
-    return runHeadless(o);
+    const std::string first = o.scene.value_or("0");
+    try {
+        engine.loadScene(first);
+    } catch (const LoadError& e) {
+        std::cerr << "squadsniper: cannot load scene " << first << ": " << e.what() << "\n";
+        return 2;
+    }
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (engine.pumpEvents() && !engine.world().quitRequested()) {
+        auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        engine.step(static_cast<float>(std::min(dt, 0.1))); // a long stall is one slow frame, not a jump
+        engine.present();
+    }
+    engine.flush();
+    return 0;
+}
+
+// With no display the game still shows itself: headless with pictures, a picture a second.
+int runPicturesInstead(RunnerOptions o) {
+    const std::string dir = "squadsniper-pictures";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    o.headless = o.pictures = true;
+    if (!o.frames && !o.seconds) o.seconds = 5;
+    o.screenshot = dir + "/last.png";
+    std::cout << "squadsniper: no display; running headless with pictures instead\n";
+    int code = runHeadless(o);
+    if (code == 0) std::cout << "squadsniper: pictures are in " << std::filesystem::absolute(dir).string() << "\n";
+    return code;
+}
+} // namespace
+
+int run(const RunnerOptions& o) {
+    if (o.headless) return runHeadless(o);
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((display && *display) || (wayland && *wayland) || (driver && *driver)) {
+        int code = runWindow(o);
+        if (code >= 0) return code;
+    }
+    return runPicturesInstead(o);
 }
 
 } // namespace squad

@@ -182,6 +182,10 @@ public:
     }
     const std::vector<Service*>& services() const { return serviceList_; }
 
+    // The development-editor controls (keyboard axes, Left Control fires) instead of the phone's.
+    bool editorControls() const { return editorControls_; }
+    void setEditorControls(bool e) { editorControls_ = e; }
+
     // Set by quit(): the runner ends the loop.
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
@@ -244,6 +248,7 @@ private:
     Json sceneSettings_ = Json::object();
     std::string contentDir_;
     bool quit_ = false;
+    bool editorControls_ = false;
     Micros fixedAccumulator_ = 0;
     std::vector<Component*> startScratch_;
 };

@@ -2,17 +2,46 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/gui/Gui.h"
+#include "platform/gui/GuiRenderer.h"
+#include "platform/gui/GuiTypes.h"
+#include "platform/host/DesktopHost.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/Renderer.h"
+#include "platform/settings/Settings.h"
+#include "platform/window/Window.h"
 
 #include <cctype>
 
 namespace platform {
 
 void registerPlatformTypes(Registry& r) {
-    registerCameraTypes(r);
+    registerRenderTypes(r); // cameras too
     registerAnimTypes(r);
     registerAudioTypes(r);
+    registerGuiTypes(r);
+    registerHostTypes(r);
 }
+
+// Hands a freshly loaded scene's "settings" block to the services that read it.
+class Engine::SceneSettingsHook : public Service {
+public:
+    SceneSettingsHook(World& w, RenderSettings& rs) : world_(w), rs_(rs) {}
+    void sceneLoaded() override {
+        rs_.reset();
+        try {
+            rs_.read(world_.sceneSettings(), "scene \"" + world_.sceneName() + "\" at /settings");
+        } catch (const LoadError& e) {
+            world_.log().write(std::string("LoadError: ") + e.what());
+        }
+    }
+
+private:
+    World& world_;
+    RenderSettings& rs_;
+};
 
 Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& registerGame)
     : options_(std::move(options)) {
@@ -26,19 +55,81 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     queries_ = std::make_unique<Queries>(*world_);
 
     World& w = *world_;
+    w.setEditorControls(options_.editorControls);
     animation_ = std::make_unique<Animation>(w, options_.contentDir);
     w.addService(*animation_);
+    renderSettings_ = std::make_unique<RenderSettings>();
+    w.addService(*renderSettings_);
+    sceneSettingsHook_ = std::make_unique<SceneSettingsHook>(w, *renderSettings_);
+    w.addService(*sceneSettingsHook_);
+    renderer_ = std::make_unique<Renderer>(w);
+    renderer_->setContentDir(options_.contentDir);
+    w.addService(*renderer_);
+    gui_ = std::make_unique<Gui>(w);
+    gui_->setContentFolder(options_.contentDir);
+    w.addService(*gui_);
     // Only a window plays sound; headless runs record what would have played.
     audio_ = std::make_unique<AudioEngine>(
         w, options_.mode == RunMode::Window ? AudioBackendKind::OpenAL : AudioBackendKind::Null, options_.contentDir);
     w.addService(*audio_);
+    settings_ = std::make_unique<Settings>(w, options_.dataDir);
+    w.addService(*settings_);
+    host_ = std::make_unique<DesktopHost>(w, options_.mode == RunMode::Window ? HostMode::Window : HostMode::Headless);
+    w.addService<Host>(*host_);
+
     queries_->addPrefix("audio", [this](const std::string&) { return audio_->recordsJson(); });
+    queries_->addPrefix("gui", [this](const std::string&) { return gui_->toJson(); });
+    queries_->addPrefix("settings:", [this](const std::string& key) { return settings_->value(key); });
+    queries_->addPrefix("host.activityIndicator", [this](const std::string&) {
+        return Json{{"showing", host_->activityIndicator().isShowing()},
+                    {"style", host_->activityIndicator().style() == IndicatorStyle::Large ? "large" : "small"}};
+    });
 }
 
+bool Engine::startPictures(std::string* error) {
+    if (!renderer_->startOffscreen(error)) return false;
+    guiRenderer_ = std::make_unique<GuiRenderer>(
+        [this](const std::string& path, int* w, int* h) { return renderer_->texture(path, w, h); }, world_->log());
+    renderer_->drawOverlay = [this](int w, int h) { guiRenderer_->draw(*gui_, w, h); };
+    drawing_ = true;
+    return true;
+}
+
+bool Engine::openWindow(const std::string& title, bool fullscreen, std::string* error) {
+    window_ = std::make_unique<Window>();
+    if (!window_->open(title, options_.width, options_.height, fullscreen)) {
+        if (error) *error = window_->error();
+        window_.reset();
+        return false;
+    }
+    world_->screen() = {window_->width(), window_->height()};
+    if (!renderer_->useCurrentContext(error)) {
+        window_.reset();
+        return false;
+    }
+    guiRenderer_ = std::make_unique<GuiRenderer>(
+        [this](const std::string& path, int* w, int* h) { return renderer_->texture(path, w, h); }, world_->log());
+    renderer_->drawOverlay = [this](int w, int h) { guiRenderer_->draw(*gui_, w, h); };
+    drawing_ = true;
+    return true;
+}
+
+bool Engine::pumpEvents() { return window_ && window_->pumpEvents(*world_); }
+
+void Engine::present() {
+    if (window_) window_->swap();
+}
+
+void Engine::flush() { settings_->flush(); }
+
 Engine::~Engine() {
-    // Scripts go before the services they use.
+    // Scripts go before the services they use; GL objects before the window's context.
     world_->clearScene();
+    settings_->flush();
     world_.reset();
+    guiRenderer_.reset();
+    renderer_.reset();
+    window_.reset();
 }
 
 void Engine::loadScene(const std::string& s) {
@@ -52,14 +143,18 @@ void Engine::loadScene(const std::string& s) {
 void Engine::resize(int w, int h) { world_->screen() = {w, h}; }
 
 void Engine::screenshot(const std::string& path) {
-    (void)path;
-    throw std::runtime_error("pictures are off (run with --pictures)");
+    if (!drawing_) throw std::runtime_error("pictures are off (run with --pictures)");
+    // Draw the frame as it stands now, so the picture matches the state the step left.
+    renderer_->render();
+    if (!renderer_->screenshot(path)) throw std::runtime_error("cannot write " + path);
 }
 
 bool Engine::writeSetting(const std::string& key, const Json& typed) {
-    (void)key;
-    (void)typed;
-    return false;
+    if (typed.contains("delete")) {
+        settings_->deleteKey(key);
+        return true;
+    }
+    return settings_->setTyped(key, typed);
 }
 
 } // namespace platform

@@ -15,6 +15,13 @@ namespace platform {
 
 class Animation;
 class AudioEngine;
+class RenderSettings;
+class Renderer;
+class Gui;
+class GuiRenderer;
+class Settings;
+class DesktopHost;
+class Window;
 
 enum class RunMode { Headless, Pictures, Window };
 
@@ -42,6 +49,24 @@ public:
     Queries& queries() { return *queries_; }
     const EngineOptions& options() const { return options_; }
 
+    // Window mode: opens the game window and draws into it. False (with `error`) when no window
+    // or GL context can be had.
+    bool openWindow(const std::string& title, bool fullscreen, std::string* error);
+    // Window mode: reads the window's events into the input; false when the window closes.
+    bool pumpEvents();
+    // Window mode: shows the frame just drawn.
+    void present();
+    // Pictures: starts offscreen rendering. False (with `error`) when no GL can be had.
+    bool startPictures(std::string* error);
+    bool drawing() const { return drawing_; }
+
+    // Saves what must survive the process (stored settings).
+    void flush();
+
+    Renderer& renderer() { return *renderer_; }
+    Gui& gui() { return *gui_; }
+    Settings& settings() { return *settings_; }
+
     // Loads at once (start-up). Throws LoadError.
     void loadScene(const std::string& nameOrIndex);
     void step(float dt) { world_->step(dt); }
@@ -61,8 +86,20 @@ private:
     std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<Queries> queries_;
     // Services, in the order they join the frame.
+    class SceneSettingsHook;
     std::unique_ptr<Animation> animation_;
+    std::unique_ptr<RenderSettings> renderSettings_;
+    std::unique_ptr<SceneSettingsHook> sceneSettingsHook_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Gui> gui_;
     std::unique_ptr<AudioEngine> audio_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<DesktopHost> host_;
+    // Only with pictures or a window; the renderer goes before the window (its GL objects live
+    // in the window's context).
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GuiRenderer> guiRenderer_;
+    bool drawing_ = false;
 };
 
 } // namespace platform
