@@ -1,0 +1,3 @@
+#include "NavTestScene.h"
+#include <gtest/gtest.h>
+TEST(Dummy, Build) {}
