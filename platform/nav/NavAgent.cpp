@@ -90,18 +90,21 @@ bool NavAgent::warp(Vec3 p) {
     return true;
 }
 
+void NavAgent::warnOffMesh() {
+    if (warnedOffMesh_) return;
+    warnedOffMesh_ = true;
+    Vec3 p = objectPosition();
+    char at[96];
+    std::snprintf(at, sizeof at, "(%.2f, %.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.y),
+                  static_cast<double>(p.z));
+    world().log().write("NavAgent on \"" + object().name() + "\": no nav mesh near " + at);
+}
+
 bool NavAgent::snap(NavMesh& mesh) {
     Vec3 q;
     dtPolyRef ref = 0;
     if (!mesh.nearest(objectPosition(), mesh.agentExtents(), q, &ref)) {
-        if (!warnedOffMesh_) {
-            warnedOffMesh_ = true;
-            Vec3 p = objectPosition();
-            char at[96];
-            std::snprintf(at, sizeof at, "(%.2f, %.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.y),
-                          static_cast<double>(p.z));
-            world().log().write("NavAgent on \"" + object().name() + "\": no nav mesh near " + at);
-        }
+        warnOffMesh();
         return false;
     }
     pos_ = q;
@@ -145,18 +148,19 @@ void NavAgent::plan(NavMesh& mesh) {
 }
 
 void NavAgent::step(NavMesh* mesh, uint64_t meshVersion, float dt) {
+    if (meshVersion != meshVersion_) {
+        meshVersion_ = meshVersion;
+        onMesh_ = false;
+        warnedOffMesh_ = false;
+    }
     if (!mesh || mesh->empty()) {
         onMesh_ = false;
         if (replan_ || pathPending_) {
             pathPending_ = false;
             pathStatus_ = NavPathStatus::Invalid;
         }
+        if (mesh) warnOffMesh(); // built, but nothing to walk on
         return;
-    }
-    if (meshVersion != meshVersion_) {
-        meshVersion_ = meshVersion;
-        onMesh_ = false;
-        warnedOffMesh_ = false;
     }
     if (suspended_) return;
     // Something else moved the object (a teleport, a script): the agent goes where it is.

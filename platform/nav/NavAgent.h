@@ -62,6 +62,7 @@ private:
 
     Vec3 objectPosition() const;
     bool snap(NavMesh& mesh);
+    void warnOffMesh();
     void plan(NavMesh& mesh);
     void move(NavMesh& mesh, float dt);
     void writeTransform();

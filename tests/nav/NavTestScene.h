@@ -3,6 +3,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavSettings.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/nav/NavWorld.h"
