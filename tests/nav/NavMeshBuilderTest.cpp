@@ -144,3 +144,26 @@ TEST(NavInput, HashFollowsGeometryFlagsAndGrouping) {
     EXPECT_NE(make(2, true, true).hash(), base);
     EXPECT_NE(make(2, true, false).hash(), make(2, true, true).hash());
 }
+
+TEST(NavMeshBuilder, LargeLevelBuildsAndIsCrossable) {
+    // 200 x 200 m with 500 boxes: many tiles, and paths that cross most of them.
+    NavInput in;
+    addBox(in, {0, -0.1f, 0}, {200, 0.2f, 200}, true);
+    uint32_t seed = 7;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 500; ++i) {
+        Vec3 size{1 + 3 * next(), 1 + 2 * next(), 1 + 3 * next()};
+        addBox(in, {-90 + 180 * next(), size.y / 2, -90 + 180 * next()}, size, false);
+    }
+    std::string err;
+    auto mesh = NavMeshBuilder::build(in, {}, &err);
+    ASSERT_TRUE(mesh) << err;
+    EXPECT_GT(mesh->tileCount(), 100);
+    NavPath path;
+    ASSERT_EQ(mesh->findPath({-97, 0, -97}, {97, 0, 97}, path), NavPathStatus::Complete);
+    EXPECT_NEAR(path.corners.back().x, 97, 0.1f);
+    EXPECT_GE(path.length(), std::sqrt(2.0f) * 194);
+}
