@@ -69,7 +69,11 @@ void NavAgent::resetPath() {
 Vec3 NavAgent::objectPosition() const { return transform().position() - kUp * baseOffset; }
 
 void NavAgent::start() {
-    if (auto* nav = world().findService<NavWorld>()) step(nav->mesh(), nav->meshVersion(), 0);
+    if (auto* nav = world().findService<NavWorld>()) {
+        step(nav->mesh(), nav->meshVersion(), 0);
+    } else {
+        world().log().write("NavAgent on \"" + object().name() + "\": no navigation service; the agent stays put");
+    }
 }
 
 bool NavAgent::warp(Vec3 p) {

@@ -217,6 +217,18 @@ TEST(NavAgent, WithoutAMeshItWaitsAndSaysSoOnce) {
     EXPECT_LT(flatDistance(a.transform().position(), {5, 0, 0}), 0.05f);
 }
 
+TEST(NavAgent, WithoutTheServiceItSaysSo) {
+    Registry reg;
+    registerNavTypes(reg);
+    World w(reg);
+    SceneObject& o = w.createObject("Walker");
+    o.addComponent<NavAgent>().destination = {5, 0, 0};
+    w.step(1 / 60.0f);
+    w.step(1 / 60.0f);
+    EXPECT_EQ(w.log().count("no navigation service"), 1u);
+    EXPECT_EQ(o.transform().position(), Vec3(0));
+}
+
 TEST(NavAgent, StateIsReadableAsDesignerFields) {
     WallScene s;
     NavAgent& a = s.agent({-8, 0, -8});
