@@ -51,8 +51,10 @@ NavInput toInput(const std::vector<Box>& boxes) {
     for (const Box& b : boxes) {
         v.clear();
         idx.clear();
-        for (Vec3 p : unit.positions) v.push_back(b.centre + p * b.size);
-        for (uint32_t i : unit.indices) idx.push_back(static_cast<int>(i));
+        for (Vec3 p : unit.positions)
+            v.push_back(b.centre + p * b.size);
+        for (uint32_t i : unit.indices)
+            idx.push_back(static_cast<int>(i));
         in.append(v, idx, b.walkable);
     }
     return in;
@@ -94,10 +96,18 @@ void rebuildUnchanged(benchmark::State& state, const std::vector<Box>& level) {
     state.counters["builds"] = nav.buildCount();
 }
 
-void BM_BuildSmallLevel(benchmark::State& s) { build(s, sampleLevel()); }
-void BM_BuildLarge200m500Boxes(benchmark::State& s) { build(s, largeLevel()); }
-void BM_RebuildUnchangedSmallLevel(benchmark::State& s) { rebuildUnchanged(s, sampleLevel()); }
-void BM_RebuildUnchangedLarge200m500Boxes(benchmark::State& s) { rebuildUnchanged(s, largeLevel()); }
+void BM_BuildSmallLevel(benchmark::State& s) {
+    build(s, sampleLevel());
+}
+void BM_BuildLarge200m500Boxes(benchmark::State& s) {
+    build(s, largeLevel());
+}
+void BM_RebuildUnchangedSmallLevel(benchmark::State& s) {
+    rebuildUnchanged(s, sampleLevel());
+}
+void BM_RebuildUnchangedLarge200m500Boxes(benchmark::State& s) {
+    rebuildUnchanged(s, largeLevel());
+}
 
 } // namespace
 

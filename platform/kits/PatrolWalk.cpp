@@ -80,8 +80,8 @@ void PatrolWalk::update() {
     currentPoint = std::clamp(currentPoint, 0, pointCount() - 1);
     Vec3 goal;
     if (!pointAt(currentPoint, goal)) {
-        world().log().write("PatrolWalk on \"" + object().name() + "\": point " + std::to_string(currentPoint) +
-                            " is gone; skipping it");
+        world().log().write("PatrolWalk on \"" + object().name() + "\": point " +
+                            std::to_string(currentPoint) + " is gone; skipping it");
         advance();
         return;
     }
@@ -94,7 +94,8 @@ void PatrolWalk::update() {
             return; // the agent plans after this update; judge arrival from the next frame
         }
         const bool unreachable = a->pathStatus() == NavPathStatus::Invalid;
-        const bool there = !a->pathPending() && a->remainingDistance() <= std::max(arriveDistance, a->stoppingDistance);
+        const bool there =
+            !a->pathPending() && a->remainingDistance() <= std::max(arriveDistance, a->stoppingDistance);
         if (unreachable || there) advance();
         return;
     }

@@ -9,12 +9,20 @@
 namespace platform {
 
 namespace {
-bool same(Vec3 a, Vec3 b) { return a == b; } // exact: NaN never matches, so an unset value always counts as new
-bool isSet(Vec3 v) { return isFinite(v); }
-Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
+bool same(Vec3 a, Vec3 b) {
+    return a == b;
+} // exact: NaN never matches, so an unset value always counts as new
+bool isSet(Vec3 v) {
+    return isFinite(v);
+}
+Vec3 toVec(const float* p) {
+    return {p[0], p[1], p[2]};
+}
 } // namespace
 
-NavAgent::NavAgent() { corridor_.init(kMaxPath); }
+NavAgent::NavAgent() {
+    corridor_.init(kMaxPath);
+}
 
 void NavAgent::describe(ScriptType<NavAgent>& t) {
     t.field("destination", &NavAgent::destination)
@@ -66,13 +74,16 @@ void NavAgent::resetPath() {
     }
 }
 
-Vec3 NavAgent::objectPosition() const { return transform().position() - kUp * baseOffset; }
+Vec3 NavAgent::objectPosition() const {
+    return transform().position() - kUp * baseOffset;
+}
 
 void NavAgent::start() {
     if (auto* nav = world().findService<NavWorld>()) {
         step(nav->mesh(), nav->meshVersion(), 0);
     } else {
-        world().log().write("NavAgent on \"" + object().name() + "\": no navigation service; the agent stays put");
+        world().log().write("NavAgent on \"" + object().name() +
+                            "\": no navigation service; the agent stays put");
     }
 }
 
@@ -144,8 +155,10 @@ void NavAgent::plan(NavMesh& mesh) {
         return;
     }
     Vec3 end = goal;
-    const bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || pathBuf_[static_cast<size_t>(n - 1)] != goalRef;
-    if (partial) mesh.query().closestPointOnPoly(pathBuf_[static_cast<size_t>(n - 1)], &goal.x, &end.x, nullptr);
+    const bool partial =
+        dtStatusDetail(st, DT_PARTIAL_RESULT) || pathBuf_[static_cast<size_t>(n - 1)] != goalRef;
+    if (partial)
+        mesh.query().closestPointOnPoly(pathBuf_[static_cast<size_t>(n - 1)], &goal.x, &end.x, nullptr);
     corridor_.setCorridor(&end.x, pathBuf_.data(), n);
     hasPath_ = true;
     pathStatus_ = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
@@ -168,11 +181,13 @@ void NavAgent::step(NavMesh* mesh, uint64_t meshVersion, float dt) {
     }
     if (suspended_) return;
     // Something else moved the object (a teleport, a script): the agent goes where it is.
-    if (onMesh_ && updatePosition && isSet(lastWritten_) && glm::distance(transform().position(), lastWritten_) > 1e-3f)
+    if (onMesh_ && updatePosition && isSet(lastWritten_) &&
+        glm::distance(transform().position(), lastWritten_) > 1e-3f)
         onMesh_ = false;
     if (!onMesh_ && !snap(*mesh)) return;
 
-    if (isSet(destination) && (replan_ || !(same(destination, asked_) || same(destination, planned_)))) plan(*mesh);
+    if (isSet(destination) && (replan_ || !(same(destination, asked_) || same(destination, planned_))))
+        plan(*mesh);
     if (dt > 0) move(*mesh, dt);
 }
 
@@ -196,7 +211,8 @@ void NavAgent::move(NavMesh& mesh, float dt) {
         prev = c;
     }
     // More corners than we looked at: at least the straight line from the last one.
-    if (n > 0 && !(flags[n - 1] & DT_STRAIGHTPATH_END)) remaining += glm::distance(prev, toVec(corridor_.getTarget()));
+    if (n > 0 && !(flags[n - 1] & DT_STRAIGHTPATH_END))
+        remaining += glm::distance(prev, toVec(corridor_.getTarget()));
 
     float desired = speed;
     if (isStopped || n == 0 || remaining <= stoppingDistance) {

@@ -16,6 +16,7 @@ namespace platform {
 class NavAgent : public Component {
 public:
     // Designer fields. `destination` is unset (NaN) until given; an agent without one stays put.
+    // Once planned it reads as the point on the mesh the path leads to.
     Vec3 destination{NAN, NAN, NAN};
     float speed = 3.5f;          // metres per second
     float angularSpeed = 120.0f; // degrees per second
@@ -23,7 +24,8 @@ public:
     float stoppingDistance = 0;  // stops this far before the end of its path
     bool autoBraking = true;     // slow down so as to stop at the end rather than overshoot
     float baseOffset = 0;        // height of the object's origin above the mesh
-    bool updatePosition = true;  // false: the agent moves on its own; the transform stays
+    bool updatePosition = true;  // false: the agent walks on alone and the transform stays;
+                                 // switched back on, the agent starts again from where the object is
     bool updateRotation = true;
     bool isStopped = false;
 
@@ -84,7 +86,7 @@ private:
     bool hasPath_ = false;
     bool pathPending_ = false;
     bool replan_ = false;
-    bool suspended_ = false;   // stop(true): no movement and no updates until resume()
+    bool suspended_ = false; // stop(true): no movement and no updates until resume()
     bool warnedOffMesh_ = false;
 };
 
@@ -95,7 +97,8 @@ template <> struct FieldCodec<NavPathStatus> {
     static void read(const Json& j, NavPathStatus& v, LoadContext& c) {
         if (!j.is_string()) c.fail("expected \"none\", \"complete\", \"partial\" or \"invalid\"");
         const std::string s = j.get<std::string>();
-        for (NavPathStatus k : {NavPathStatus::None, NavPathStatus::Complete, NavPathStatus::Partial, NavPathStatus::Invalid})
+        for (NavPathStatus k :
+             {NavPathStatus::None, NavPathStatus::Complete, NavPathStatus::Partial, NavPathStatus::Invalid})
             if (s == toString(k)) {
                 v = k;
                 return;

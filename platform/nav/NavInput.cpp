@@ -34,7 +34,9 @@ void NavHasher::add(const void* data, size_t bytes) {
     }
 }
 
-uint64_t NavHasher::value() const { return mix(h_ ^ len_); }
+uint64_t NavHasher::value() const {
+    return mix(h_ ^ len_);
+}
 
 void NavInput::append(const std::vector<Vec3>& verts, const std::vector<int>& tris, bool isWalkable) {
     const int base = static_cast<int>(vertices.size());
@@ -96,9 +98,9 @@ NavBuildSettings NavBuildSettings::sanitised() const {
 
 uint64_t NavBuildSettings::hash() const {
     NavHasher h;
-    const float f[] = {agentRadius,    agentHeight,     agentClimb,    agentSlope,   cellSize,
-                       cellHeight,     regionMinSize,   regionMergeSize, edgeMaxLength, edgeMaxError,
-                       detailSampleDistance, detailSampleMaxError};
+    const float f[] = {agentRadius,   agentHeight,  agentClimb,           agentSlope,
+                       cellSize,      cellHeight,   regionMinSize,        regionMergeSize,
+                       edgeMaxLength, edgeMaxError, detailSampleDistance, detailSampleMaxError};
     h.add(f, sizeof(f));
     h.add(tileSize);
     return h.value();

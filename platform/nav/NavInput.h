@@ -16,8 +16,8 @@ struct NavInput {
     };
 
     std::vector<Vec3> vertices;
-    std::vector<int> indices;       // three per triangle
-    std::vector<uint8_t> walkable;  // one per triangle
+    std::vector<int> indices;      // three per triangle
+    std::vector<uint8_t> walkable; // one per triangle
     std::vector<Group> groups;
 
     // Adds one group; indices refer to `verts`. Triangles with an index out of range are skipped.

@@ -6,17 +6,22 @@ namespace platform {
 
 const char* toString(NavPathStatus s) {
     switch (s) {
-    case NavPathStatus::Complete: return "complete";
-    case NavPathStatus::Partial: return "partial";
-    case NavPathStatus::Invalid: return "invalid";
-    case NavPathStatus::None: break;
+    case NavPathStatus::Complete:
+        return "complete";
+    case NavPathStatus::Partial:
+        return "partial";
+    case NavPathStatus::Invalid:
+        return "invalid";
+    case NavPathStatus::None:
+        break;
     }
     return "none";
 }
 
 float NavPath::length() const {
     float d = 0;
-    for (size_t i = 1; i < corners.size(); ++i) d += glm::distance(corners[i - 1], corners[i]);
+    for (size_t i = 1; i < corners.size(); ++i)
+        d += glm::distance(corners[i - 1], corners[i]);
     return d;
 }
 
@@ -106,10 +111,11 @@ NavPathStatus NavMesh::findPath(Vec3 from, Vec3 to, NavPath& out) {
     constexpr int kMaxCorners = 512;
     float pts[kMaxCorners * 3];
     int np = 0;
-    if (dtStatusFailed(query_->findStraightPath(&start.x, &goal.x, polys, n, pts, nullptr, nullptr, &np,
-                                                 kMaxCorners)))
+    if (dtStatusFailed(
+            query_->findStraightPath(&start.x, &goal.x, polys, n, pts, nullptr, nullptr, &np, kMaxCorners)))
         return out.status;
-    for (int i = 0; i < np; ++i) out.corners.push_back({pts[i * 3], pts[i * 3 + 1], pts[i * 3 + 2]});
+    for (int i = 0; i < np; ++i)
+        out.corners.push_back({pts[i * 3], pts[i * 3 + 1], pts[i * 3 + 2]});
     out.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
     return out.status;
 }

@@ -20,15 +20,26 @@ public:
 
 protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
-        if (category == RC_LOG_ERROR && error.empty()) error.assign(msg, static_cast<size_t>(std::max(0, len)));
+        if (category == RC_LOG_ERROR && error.empty())
+            error.assign(msg, static_cast<size_t>(std::max(0, len)));
     }
 };
 
-struct HeightfieldDel { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
-struct CompactDel { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
-struct ContourDel { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
-struct PolyMeshDel { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct DetailDel { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+struct HeightfieldDel {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDel {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDel {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDel {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDel {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
 
 // Footprint of a closed convex group: everything inside it between hmin and hmax is solid.
 struct SolidFootprint {
@@ -37,7 +48,9 @@ struct SolidFootprint {
     Vec2 lo{0}, hi{0}; // x-z bounds
 };
 
-float cross2(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross2(Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 std::vector<Vec2> convexHull(std::vector<Vec2> p) {
     std::sort(p.begin(), p.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
@@ -46,11 +59,13 @@ std::vector<Vec2> convexHull(std::vector<Vec2> p) {
     std::vector<Vec2> h(p.size() * 2);
     size_t k = 0;
     for (size_t i = 0; i < p.size(); ++i) {
-        while (k >= 2 && cross2(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        while (k >= 2 && cross2(h[k - 2], h[k - 1], p[i]) <= 0)
+            --k;
         h[k++] = p[i];
     }
     for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && cross2(h[k - 2], h[k - 1], p[i - 1]) <= 0) --k;
+        while (k >= t && cross2(h[k - 2], h[k - 1], p[i - 1]) <= 0)
+            --k;
         h[k++] = p[i - 1];
     }
     h.resize(k - 1);
@@ -89,7 +104,8 @@ std::vector<SolidFootprint> solidFootprints(const NavInput& in, const NavBuildSe
         if (g.walkable) continue;
         verts.clear();
         for (int t = g.firstTriangle; t < g.firstTriangle + g.triangleCount; ++t)
-            for (int k = 0; k < 3; ++k) verts.push_back(in.indices[static_cast<size_t>(t) * 3 + static_cast<size_t>(k)]);
+            for (int k = 0; k < 3; ++k)
+                verts.push_back(in.indices[static_cast<size_t>(t) * 3 + static_cast<size_t>(k)]);
         std::sort(verts.begin(), verts.end());
         verts.erase(std::unique(verts.begin(), verts.end()), verts.end());
         Vec3 lo(INFINITY), hi(-INFINITY);
@@ -104,13 +120,16 @@ std::vector<SolidFootprint> solidFootprints(const NavInput& in, const NavBuildSe
         f.hmax = hi.y;
         std::vector<Vec2> pts;
         pts.reserve(verts.size());
-        for (int vi : verts) pts.push_back({in.vertices[static_cast<size_t>(vi)].x, in.vertices[static_cast<size_t>(vi)].z});
+        for (int vi : verts)
+            pts.push_back({in.vertices[static_cast<size_t>(vi)].x, in.vertices[static_cast<size_t>(vi)].z});
         std::vector<Vec2> hull = convexHull(std::move(pts));
         if (hull.size() < 3) continue;
         float area = 0;
-        for (size_t i = 0; i < hull.size(); ++i) area += cross2(Vec2(0), hull[i], hull[(i + 1) % hull.size()]);
+        for (size_t i = 0; i < hull.size(); ++i)
+            area += cross2(Vec2(0), hull[i], hull[(i + 1) % hull.size()]);
         if (std::abs(area) * 0.5f < s.cellSize * s.cellSize) continue;
-        for (Vec2 h : hull) f.hull.insert(f.hull.end(), {h.x, 0.0f, h.y});
+        for (Vec2 h : hull)
+            f.hull.insert(f.hull.end(), {h.x, 0.0f, h.y});
         f.lo = {lo.x, lo.z};
         f.hi = {hi.x, hi.z};
         out.push_back(std::move(f));
@@ -124,7 +143,8 @@ struct TileJob {
 
 } // namespace
 
-std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuildSettings& raw, std::string* error) {
+std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuildSettings& raw,
+                                               std::string* error) {
     const NavBuildSettings s = raw.sanitised();
     BuildContext ctx;
     auto fail = [&](const std::string& what) -> std::shared_ptr<NavMesh> {
@@ -153,9 +173,11 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuil
 
     // Polygon references are 32 bits: tile bits + polygon bits + at least 10 salt bits.
     int tileBits = 0;
-    while ((1 << tileBits) < tw * th) ++tileBits;
-    if (tileBits > 14) return fail("nav mesh: the level is too large for its cell size (" + std::to_string(tw) + " x " +
-                                   std::to_string(th) + " tiles)");
+    while ((1 << tileBits) < tw * th)
+        ++tileBits;
+    if (tileBits > 14)
+        return fail("nav mesh: the level is too large for its cell size (" + std::to_string(tw) + " x " +
+                    std::to_string(th) + " tiles)");
     const int polyBits = 22 - tileBits;
 
     dtNavMesh* mesh = dtAllocNavMesh();
@@ -219,7 +241,8 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuil
         int z0 = std::clamp(static_cast<int>(std::floor((lo.z - bmin.z - border) / tcs)), 0, th - 1);
         int z1 = std::clamp(static_cast<int>(std::floor((hi.z - bmin.z + border) / tcs)), 0, th - 1);
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) jobs[static_cast<size_t>(z * tw + x)].triangles.push_back(static_cast<int>(t));
+            for (int x = x0; x <= x1; ++x)
+                jobs[static_cast<size_t>(z * tw + x)].triangles.push_back(static_cast<int>(t));
     }
 
     const std::vector<SolidFootprint> solids = solidFootprints(in, s);
@@ -228,7 +251,8 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuil
         for (int tx = 0; tx < tw; ++tx) {
             const TileJob& job = jobs[static_cast<size_t>(ty * tw + tx)];
             bool anyWalkable = false;
-            for (int t : job.triangles) anyWalkable |= areas[static_cast<size_t>(t)] == RC_WALKABLE_AREA;
+            for (int t : job.triangles)
+                anyWalkable |= areas[static_cast<size_t>(t)] == RC_WALKABLE_AREA;
             if (!anyWalkable) continue;
 
             rcConfig tc = cfg;
@@ -244,9 +268,12 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuil
                 return fail("nav mesh: could not make a heightfield");
             for (int t : job.triangles) {
                 const float* v0 = &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3])].x;
-                const float* v1 = &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 1])].x;
-                const float* v2 = &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 2])].x;
-                if (!rcRasterizeTriangle(&ctx, v0, v1, v2, areas[static_cast<size_t>(t)], *hf, tc.walkableClimb))
+                const float* v1 =
+                    &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 1])].x;
+                const float* v2 =
+                    &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 2])].x;
+                if (!rcRasterizeTriangle(&ctx, v0, v1, v2, areas[static_cast<size_t>(t)], *hf,
+                                         tc.walkableClimb))
                     return fail("nav mesh: rasterising failed");
             }
             // No low-obstacle filter: an obstacle the designer marked non-walkable stays so.
@@ -258,7 +285,8 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuil
                 return fail("nav mesh: could not compact the heightfield");
             hf.reset();
             for (const SolidFootprint& f : solids) {
-                if (f.hi.x < tc.bmin[0] || f.lo.x > tc.bmax[0] || f.hi.y < tc.bmin[2] || f.lo.y > tc.bmax[2]) continue;
+                if (f.hi.x < tc.bmin[0] || f.lo.x > tc.bmax[0] || f.hi.y < tc.bmin[2] || f.lo.y > tc.bmax[2])
+                    continue;
                 rcMarkConvexPolyArea(&ctx, f.hull.data(), static_cast<int>(f.hull.size() / 3), f.hmin, f.hmax,
                                      RC_NULL_AREA, *chf);
             }
@@ -275,15 +303,18 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuil
             if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, tc.maxVertsPerPoly, *pmesh))
                 return fail("nav mesh: polygons failed");
             std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh(rcAllocPolyMeshDetail());
-            if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, tc.detailSampleDist, tc.detailSampleMaxError, *dmesh))
+            if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, tc.detailSampleDist,
+                                                 tc.detailSampleMaxError, *dmesh))
                 return fail("nav mesh: detail mesh failed");
             chf.reset();
             cset.reset();
             if (pmesh->npolys == 0) continue;
             // Recast lifts the detail surface one cell; put it back on the ground so that
             // agents stand on a floor rather than a voxel above it.
-            for (int i = 0; i < dmesh->nverts; ++i) dmesh->verts[i * 3 + 1] -= ch;
-            if (pmesh->nverts >= 0xffff) return fail("nav mesh: too many vertices in one tile; lower tileSize");
+            for (int i = 0; i < dmesh->nverts; ++i)
+                dmesh->verts[i * 3 + 1] -= ch;
+            if (pmesh->nverts >= 0xffff)
+                return fail("nav mesh: too many vertices in one tile; lower tileSize");
 
             std::vector<unsigned short> flags(static_cast<size_t>(pmesh->npolys), 0);
             for (int i = 0; i < pmesh->npolys; ++i)
@@ -315,7 +346,8 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuil
             p.buildBvTree = true;
             unsigned char* data = nullptr;
             int size = 0;
-            if (!dtCreateNavMeshData(&p, &data, &size)) return fail("nav mesh: Detour could not make tile data");
+            if (!dtCreateNavMeshData(&p, &data, &size))
+                return fail("nav mesh: Detour could not make tile data");
             if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
                 dtFree(data);
                 return fail("nav mesh: Detour refused a tile");

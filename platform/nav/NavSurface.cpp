@@ -33,7 +33,8 @@ void NavSurface::appendWorldTriangles(std::vector<Vec3>& vertices, std::vector<i
     if (!m) return;
     const Mat4& w = transform().localToWorld();
     const int base = static_cast<int>(vertices.size());
-    for (Vec3 p : m->positions) vertices.push_back(Vec3(w * Vec4(p, 1)));
+    for (Vec3 p : m->positions)
+        vertices.push_back(Vec3(w * Vec4(p, 1)));
     // A mirroring scale turns the faces inside out; swap two corners to keep them facing out.
     const bool mirrored = glm::determinant(glm::mat3(w)) < 0;
     for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {

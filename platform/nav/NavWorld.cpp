@@ -25,13 +25,15 @@ void NavWorld::addSource(std::unique_ptr<NavGeometrySource> source) {
 
 NavBuildSettings NavWorld::currentSettings() const {
     for (Component* c : world_.components())
-        if (auto* s = dynamic_cast<NavSettings*>(c); s && s->isActiveAndEnabled()) return s->buildSettings(defaultSettings);
+        if (auto* s = dynamic_cast<NavSettings*>(c); s && s->isActiveAndEnabled())
+            return s->buildSettings(defaultSettings);
     return defaultSettings;
 }
 
 void NavWorld::gather(NavInput& out) {
     out.clear();
-    for (auto& s : sources_) s->gather(world_, out);
+    for (auto& s : sources_)
+        s->gather(world_, out);
 }
 
 bool NavWorld::rebuild() {
@@ -89,7 +91,9 @@ NavPathStatus NavWorld::calculatePath(Vec3 from, Vec3 to, NavPath& out) const {
     return mesh_->findPath(from, to, out);
 }
 
-void NavWorld::sceneLoaded() { rebuild(); }
+void NavWorld::sceneLoaded() {
+    rebuild();
+}
 
 void NavWorld::afterUpdate() {
     NavMesh* m = mesh_.get();

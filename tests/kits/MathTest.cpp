@@ -50,7 +50,8 @@ TEST(Math, ScalarHelpers) {
         {"angleBetween opposite", angleBetween({1, 0, 0}, {-3, 0, 0}), 180},
         {"angleBetween zero vector", angleBetween({0, 0, 0}, {0, 1, 0}), 0},
     };
-    for (const Case& c : cases) EXPECT_NEAR(c.got, c.want, 1e-4f) << c.what;
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.got, c.want, 1e-4f) << c.what;
 }
 
 TEST(Math, VectorMoveTowards) {
@@ -80,13 +81,18 @@ TEST(Math, RotationsFollowTheEulerOrderAndHandedness) {
         // Straight up is reached by pitching up from forward: right stays right.
         {"lookRotation straight up keeps right", lookRotation(kUp) * kRight, kRight},
         {"lookRotation straight down keeps right", lookRotation(-kUp) * kRight, kRight},
-        {"slerp half way", slerp(Quat(1, 0, 0, 0), eulerToQuat({0, 90, 0}), 0.5f) * kForward, {kS45, 0, kS45}},
-        {"slerp the short way", slerp(Quat(1, 0, 0, 0), eulerToQuat({0, 270, 0}), 0.5f) * kForward, {-kS45, 0, kS45}},
+        {"slerp half way",
+         slerp(Quat(1, 0, 0, 0), eulerToQuat({0, 90, 0}), 0.5f) * kForward,
+         {kS45, 0, kS45}},
+        {"slerp the short way",
+         slerp(Quat(1, 0, 0, 0), eulerToQuat({0, 270, 0}), 0.5f) * kForward,
+         {-kS45, 0, kS45}},
         {"slerp between q and -q", slerp(eulerToQuat({0, 30, 0}), -eulerToQuat({0, 30, 0}), 0.5f) * kForward,
          eulerToQuat({0, 30, 0}) * kForward},
         {"slerp clamps t", slerp(Quat(1, 0, 0, 0), eulerToQuat({0, 90, 0}), 4) * kForward, {1, 0, 0}},
     };
-    for (const Case& c : cases) expectNear(c.got, c.want, 1e-4f, c.what);
+    for (const Case& c : cases)
+        expectNear(c.got, c.want, 1e-4f, c.what);
 
     // Euler degrees come back in [0, 360).
     expectNear(quatToEuler(eulerToQuat({-30, 0, 0})), {330, 0, 0}, 1e-3f, "negative pitch");
@@ -111,13 +117,15 @@ TEST(Math, SmoothDampMatchesItsSpringAndNeverOvershoots) {
     // Speed limit: 1 unit/s for one second; the spring lags about one smooth time behind.
     x = 0;
     v = 0;
-    for (int i = 0; i < 50; ++i) x = smoothDamp(x, 100, v, 0.1f, 0.02f, 1);
+    for (int i = 0; i < 50; ++i)
+        x = smoothDamp(x, 100, v, 0.1f, 0.02f, 1);
     EXPECT_GT(x, 0.85f);
     EXPECT_LE(x, 1.0f);
 
     // The limit is on the vector's speed, not on each axis: a diagonal goes as far as a line.
     Vec3 p(0), pv(0);
-    for (int i = 0; i < 50; ++i) p = smoothDamp(p, Vec3(100), pv, 0.1f, 0.02f, 1);
+    for (int i = 0; i < 50; ++i)
+        p = smoothDamp(p, Vec3(100), pv, 0.1f, 0.02f, 1);
     EXPECT_NEAR(glm::length(p), x, 1e-3f);
 
     // A zero frame time changes nothing.
@@ -126,6 +134,7 @@ TEST(Math, SmoothDampMatchesItsSpringAndNeverOvershoots) {
     // The vector form never overshoots either, even coming in sideways.
     p = Vec3(-5, 0, 0);
     pv = Vec3(0, 0, 20);
-    for (int i = 0; i < 300; ++i) p = smoothDamp(p, Vec3(0), pv, 0.3f, 0.02f);
+    for (int i = 0; i < 300; ++i)
+        p = smoothDamp(p, Vec3(0), pv, 0.3f, 0.02f);
     expectNear(p, Vec3(0), 1e-3f, "vector smoothDamp settles on target");
 }

@@ -34,7 +34,8 @@ public:
         for (const Json& o : scene["objects"]) {
             SceneObject& so = w_.createObject(o.value("name", ""));
             auto v3 = [&](const char* k, Vec3 d) {
-                return o.contains(k) ? Vec3(o[k][0].get<float>(), o[k][1].get<float>(), o[k][2].get<float>()) : d;
+                return o.contains(k) ? Vec3(o[k][0].get<float>(), o[k][1].get<float>(), o[k][2].get<float>())
+                                     : d;
             };
             so.transform().setPosition(v3("position", Vec3(0)));
             so.transform().setEulerAngles(v3("rotation", Vec3(0)));
@@ -93,7 +94,8 @@ TEST(NavSample, WalkerReachesTheGoalRoundTheObstacleAndTheCameraFollows) {
     for (int i = 0; i < 60 * 12; ++i) {
         w.step(1 / 60.0f);
         Vec3 p = walker->transform().position();
-        ASSERT_FALSE(std::abs(p.x) < 4 && std::abs(p.z) < 1) << "through the obstacle at " << p.x << ", " << p.z;
+        ASSERT_FALSE(std::abs(p.x) < 4 && std::abs(p.z) < 1)
+            << "through the obstacle at " << p.x << ", " << p.z;
     }
     const Vec3 end = walker->transform().position();
     EXPECT_LT(glm::length(Vec2(end.x, end.z - 10)), 0.25f);

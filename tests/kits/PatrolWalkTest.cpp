@@ -1,6 +1,6 @@
+#include "platform/kits/PatrolWalk.h"
 #include "../nav/NavTestScene.h"
 #include "platform/kits/KitTypes.h"
-#include "platform/kits/PatrolWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,9 @@ struct PatrolScene : NavScene {
     }
 };
 
-float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+float flatDistance(Vec3 a, Vec3 b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
 
 } // namespace
 
@@ -88,7 +90,8 @@ TEST(PatrolWalk, UsesTheNavAgentAroundObstacles) {
     for (int i = 0; i < 60 * 10 && !s.patrol.finished; ++i) {
         s.run(1 / 60.0f + 1e-4f);
         Vec3 p = s.walker.transform().position();
-        ASSERT_FALSE(std::abs(p.x) < 3 && std::abs(p.z) < 1) << "walked through the wall at " << p.x << ", " << p.z;
+        ASSERT_FALSE(std::abs(p.x) < 3 && std::abs(p.z) < 1)
+            << "walked through the wall at " << p.x << ", " << p.z;
     }
     EXPECT_EQ(s.visits, (std::vector<int>{0, 1}));
     EXPECT_FLOAT_EQ(agent.speed, 5);

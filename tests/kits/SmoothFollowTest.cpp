@@ -1,6 +1,6 @@
-#include "platform/kits/KitTypes.h"
 #include "platform/kits/SmoothFollow.h"
 #include "platform/core/World.h"
+#include "platform/kits/KitTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +14,26 @@ struct FollowScene {
     SceneObject& cam;
     SmoothFollow& follow;
     FollowScene()
-        : target(w.createObject("Soldier")), cam(w.createObject("Camera")), follow(cam.addComponent<SmoothFollow>()) {
+        : target(w.createObject("Soldier")), cam(w.createObject("Camera")),
+          follow(cam.addComponent<SmoothFollow>()) {
         registerKitTypes(reg);
         follow.target = Ref<SceneObject>(target);
         follow.distance = 6;
         follow.height = 3;
     }
     void seconds(float s) {
-        for (int i = 0, n = static_cast<int>(s * 60); i < n; ++i) w.step(1 / 60.0f);
+        for (int i = 0, n = static_cast<int>(s * 60); i < n; ++i)
+            w.step(1 / 60.0f);
     }
     Vec3 behind(const SceneObject& t) const {
-        return t.transform().position() - t.transform().forward() * follow.distance + Vec3(0, follow.height, 0);
+        return t.transform().position() - t.transform().forward() * follow.distance +
+               Vec3(0, follow.height, 0);
     }
 };
 
 void expectNear(Vec3 got, Vec3 want, float tol) {
-    EXPECT_LT(glm::distance(got, want), tol) << got.x << ", " << got.y << ", " << got.z << " vs " << want.x << ", "
-                                             << want.y << ", " << want.z;
+    EXPECT_LT(glm::distance(got, want), tol)
+        << got.x << ", " << got.y << ", " << got.z << " vs " << want.x << ", " << want.y << ", " << want.z;
 }
 } // namespace
 

@@ -9,7 +9,9 @@ using platform::test::NavScene;
 
 namespace {
 
-float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+float flatDistance(Vec3 a, Vec3 b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
 
 // Floor with a 6 x 2 m wall straight across the line from (0, 0, -6) to (0, 0, 6).
 struct WallScene : NavScene {
@@ -33,7 +35,8 @@ TEST(NavAgent, WalksAroundAnObstacleToItsGoal) {
         Vec3 p = a.transform().position();
         if (flatDistance(p, last) > 1e-4f) heading = glm::normalize(Vec3(p.x - last.x, 0, p.z - last.z));
         last = p;
-        ASSERT_FALSE(std::abs(p.x) < 3 && std::abs(p.z) < 1) << "inside the wall at frame " << i << ": " << p.x << ", " << p.z;
+        ASSERT_FALSE(std::abs(p.x) < 3 && std::abs(p.z) < 1)
+            << "inside the wall at frame " << i << ": " << p.x << ", " << p.z;
         widest = std::max(widest, std::abs(p.x));
     }
     Vec3 end = a.transform().position();
@@ -96,9 +99,9 @@ TEST(NavAgent, DestinationOffTheMeshGoesToTheNearestPoint) {
         Vec3 expected; // where it ends, across
         float within;
     } cases[] = {
-        {"past the east edge", {30, 0, 2}, {9.4f, 0, 2}, 0.35f},     // floor edge less the agent radius
+        {"past the east edge", {30, 0, 2}, {9.4f, 0, 2}, 0.35f}, // floor edge less the agent radius
         {"high above the floor", {5, 12, 5}, {5, 0, 5}, 0.05f},
-        {"inside the wall", {0, 0.5f, 0.4f}, {0, 0, 1.6f}, 0.35f},   // nearest free ground is north of it
+        {"inside the wall", {0, 0.5f, 0.4f}, {0, 0, 1.6f}, 0.35f}, // nearest free ground is north of it
     };
     for (const Case& c : cases) {
         WallScene s;
@@ -108,7 +111,8 @@ TEST(NavAgent, DestinationOffTheMeshGoesToTheNearestPoint) {
         s.frames(1);
         EXPECT_FALSE(a.pathPending()) << c.what;
         EXPECT_EQ(a.pathStatus(), NavPathStatus::Complete) << c.what;
-        EXPECT_LT(flatDistance(a.destination, c.expected), c.within) << c.what << ": " << a.destination.x << ", " << a.destination.z;
+        EXPECT_LT(flatDistance(a.destination, c.expected), c.within)
+            << c.what << ": " << a.destination.x << ", " << a.destination.z;
         s.frames(60 * 8);
         EXPECT_LT(flatDistance(a.transform().position(), a.destination), 0.05f) << c.what;
     }
@@ -131,7 +135,9 @@ TEST(NavAgent, ArrivesAtItsStoppingDistance) {
         float stoppingDistance;
         bool autoBraking;
         float lo, hi; // final distance to the goal
-    } cases[] = {{0, true, 0, 0.01f}, {0, false, 0, 0.01f}, {2, true, 1.95f, 2.0f},
+    } cases[] = {{0, true, 0, 0.01f},
+                 {0, false, 0, 0.01f},
+                 {2, true, 1.95f, 2.0f},
                  {2, false, 1.1f, 1.9f}}; // without braking it runs on past the mark
     for (const Case& c : cases) {
         NavScene s;

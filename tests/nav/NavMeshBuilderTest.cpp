@@ -1,5 +1,5 @@
-#include "platform/core/MeshData.h"
 #include "platform/nav/NavMeshBuilder.h"
+#include "platform/core/MeshData.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,16 @@ namespace {
 void addMesh(NavInput& in, const MeshData& m, const Mat4& place, bool walkable) {
     std::vector<Vec3> v;
     std::vector<int> idx;
-    for (Vec3 p : m.positions) v.push_back(Vec3(place * Vec4(p, 1)));
-    for (uint32_t i : m.indices) idx.push_back(static_cast<int>(i));
+    for (Vec3 p : m.positions)
+        v.push_back(Vec3(place * Vec4(p, 1)));
+    for (uint32_t i : m.indices)
+        idx.push_back(static_cast<int>(i));
     in.append(v, idx, walkable);
 }
 
 void addBox(NavInput& in, Vec3 centre, Vec3 size, bool walkable, float tiltDegrees = 0) {
-    Mat4 m = glm::translate(Mat4(1), centre) * glm::mat4_cast(angleAxis(tiltDegrees, kRight)) * glm::scale(Mat4(1), size);
+    Mat4 m = glm::translate(Mat4(1), centre) * glm::mat4_cast(angleAxis(tiltDegrees, kRight)) *
+             glm::scale(Mat4(1), size);
     addMesh(in, MeshData::box(), m, walkable);
 }
 
@@ -51,7 +54,8 @@ TEST(NavMeshBuilder, PathGoesAroundAnObstacle) {
     for (size_t i = 1; i < path.corners.size(); ++i)
         for (float t = 0; t <= 1; t += 0.05f) {
             Vec3 p = lerp(path.corners[i - 1], path.corners[i], t);
-            EXPECT_FALSE(std::abs(p.x) < 3 && std::abs(p.z) < 1) << "leg " << i << " crosses the wall at " << p.x << ", " << p.z;
+            EXPECT_FALSE(std::abs(p.x) < 3 && std::abs(p.z) < 1)
+                << "leg " << i << " crosses the wall at " << p.x << ", " << p.z;
         }
     EXPECT_GT(path.length(), 12.5f); // a detour, not the 12 m straight line
 }

@@ -39,7 +39,8 @@ struct NavScene {
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) w.step(1 / 60.0f);
+        for (int i = 0; i < n; ++i)
+            w.step(1 / 60.0f);
     }
 };
 
