@@ -38,8 +38,10 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
     Vec3 z = glm::normalize(forward);
     Vec3 x = glm::cross(up, z);
     if (glm::dot(x, x) < 1e-12f) {
-        // Looking straight along up: pick any perpendicular.
-        x = glm::cross(std::abs(z.y) < 0.99f ? kUp : kForward, z);
+        // Looking straight along up. Straight up or down is taken as pitching from forward,
+        // so right stays right; for other up hints any perpendicular will do.
+        Vec3 h = std::abs(z.y) < 0.99f ? kUp : (z.y > 0 ? -kForward : kForward);
+        x = glm::cross(h, z);
     }
     x = glm::normalize(x);
     Vec3 y = glm::cross(z, x);
@@ -104,9 +106,26 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
 }
 
 Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt, float maxSpeed) {
-    return {smoothDamp(current.x, target.x, velocity.x, smoothTime, dt, maxSpeed),
-            smoothDamp(current.y, target.y, velocity.y, smoothTime, dt, maxSpeed),
-            smoothDamp(current.z, target.z, velocity.z, smoothTime, dt, maxSpeed)};
+    // The same spring as the scalar form, but the speed limit and the overshoot test apply to
+    // the vector: per axis, a diagonal move would run up to 1.7 times too fast.
+    smoothTime = std::max(0.0001f, smoothTime);
+    float omega = 2.0f / smoothTime;
+    float x = omega * dt;
+    float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    Vec3 change = current - target;
+    Vec3 original = target;
+    float maxChange = maxSpeed * smoothTime;
+    float len2 = glm::dot(change, change);
+    if (len2 > maxChange * maxChange) change *= maxChange / std::sqrt(len2);
+    target = current - change;
+    Vec3 temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * e;
+    Vec3 out = target + (change + temp) * e;
+    if (glm::dot(original - current, out - original) > 0.0f) {
+        out = original;
+        velocity = Vec3(0);
+    }
+    return out;
 }
 
 float angleBetween(Vec3 from, Vec3 to) {

@@ -1,0 +1,13 @@
+#include "platform/kits/KitTypes.h"
+
+#include "platform/kits/PatrolWalk.h"
+#include "platform/kits/SmoothFollow.h"
+
+namespace platform {
+
+void registerKitTypes(Registry& r) {
+    r.add<SmoothFollow>("SmoothFollow");
+    r.add<PatrolWalk>("PatrolWalk");
+}
+
+} // namespace platform

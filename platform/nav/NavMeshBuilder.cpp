@@ -1,0 +1,360 @@
+#include "platform/nav/NavMeshBuilder.h"
+
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// Keeps Recast's first error so that a failed build can say why.
+class BuildContext : public rcContext {
+public:
+    BuildContext() : rcContext(true) { enableTimer(false); }
+    std::string error;
+
+protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
+        if (category == RC_LOG_ERROR && error.empty())
+            error.assign(msg, static_cast<size_t>(std::max(0, len)));
+    }
+};
+
+struct HeightfieldDel {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDel {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDel {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDel {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDel {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+
+// Footprint of a closed convex group: everything inside it between hmin and hmax is solid.
+struct SolidFootprint {
+    std::vector<float> hull; // x, y, z per corner (y unused)
+    float hmin = 0, hmax = 0;
+    Vec2 lo{0}, hi{0}; // x-z bounds
+};
+
+float cross2(Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+std::vector<Vec2> convexHull(std::vector<Vec2> p) {
+    std::sort(p.begin(), p.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    p.erase(std::unique(p.begin(), p.end()), p.end());
+    if (p.size() < 3) return {};
+    std::vector<Vec2> h(p.size() * 2);
+    size_t k = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && cross2(h[k - 2], h[k - 1], p[i]) <= 0)
+            --k;
+        h[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross2(h[k - 2], h[k - 1], p[i - 1]) <= 0)
+            --k;
+        h[k++] = p[i - 1];
+    }
+    h.resize(k - 1);
+    return h;
+}
+
+// A group is a convex solid when every triangle's plane has all the group's corners on one side.
+// Concave meshes (a courtyard wall ring) must not fill their hull, so they only rasterise.
+bool isConvex(const NavInput& in, const NavInput::Group& g, const std::vector<int>& verts, float eps) {
+    constexpr int kMaxTriangles = 512; // bigger meshes are scenery, not crates
+    if (g.triangleCount > kMaxTriangles) return false;
+    for (int t = g.firstTriangle; t < g.firstTriangle + g.triangleCount; ++t) {
+        Vec3 a = in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3])];
+        Vec3 b = in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 1])];
+        Vec3 c = in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 2])];
+        Vec3 n = glm::cross(b - a, c - a);
+        float len = glm::length(n);
+        if (len < 1e-12f) continue;
+        n /= len;
+        bool front = false, back = false;
+        for (int vi : verts) {
+            float d = glm::dot(n, in.vertices[static_cast<size_t>(vi)] - a);
+            if (d > eps) front = true;
+            if (d < -eps) back = true;
+            if (front && back) return false;
+        }
+    }
+    return true;
+}
+
+std::vector<SolidFootprint> solidFootprints(const NavInput& in, const NavBuildSettings& s) {
+    std::vector<SolidFootprint> out;
+    std::vector<int> verts;
+    for (const NavInput::Group& g : in.groups) {
+        // Walkable solids keep their inside: a ramp's footprint is mostly its own ground.
+        if (g.walkable) continue;
+        verts.clear();
+        for (int t = g.firstTriangle; t < g.firstTriangle + g.triangleCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                verts.push_back(in.indices[static_cast<size_t>(t) * 3 + static_cast<size_t>(k)]);
+        std::sort(verts.begin(), verts.end());
+        verts.erase(std::unique(verts.begin(), verts.end()), verts.end());
+        Vec3 lo(INFINITY), hi(-INFINITY);
+        for (int vi : verts) {
+            lo = glm::min(lo, in.vertices[static_cast<size_t>(vi)]);
+            hi = glm::max(hi, in.vertices[static_cast<size_t>(vi)]);
+        }
+        const float eps = 1e-4f * std::max(1.0f, glm::length(hi - lo));
+        if (!isConvex(in, g, verts, eps)) continue;
+        SolidFootprint f;
+        f.hmin = lo.y - s.agentClimb;
+        f.hmax = hi.y;
+        std::vector<Vec2> pts;
+        pts.reserve(verts.size());
+        for (int vi : verts)
+            pts.push_back({in.vertices[static_cast<size_t>(vi)].x, in.vertices[static_cast<size_t>(vi)].z});
+        std::vector<Vec2> hull = convexHull(std::move(pts));
+        if (hull.size() < 3) continue;
+        float area = 0;
+        for (size_t i = 0; i < hull.size(); ++i)
+            area += cross2(Vec2(0), hull[i], hull[(i + 1) % hull.size()]);
+        if (std::abs(area) * 0.5f < s.cellSize * s.cellSize) continue;
+        for (Vec2 h : hull)
+            f.hull.insert(f.hull.end(), {h.x, 0.0f, h.y});
+        f.lo = {lo.x, lo.z};
+        f.hi = {hi.x, hi.z};
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+struct TileJob {
+    std::vector<int> triangles;
+};
+
+} // namespace
+
+std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuildSettings& raw,
+                                               std::string* error) {
+    const NavBuildSettings s = raw.sanitised();
+    BuildContext ctx;
+    auto fail = [&](const std::string& what) -> std::shared_ptr<NavMesh> {
+        if (error) *error = ctx.error.empty() ? what : what + ": " + ctx.error;
+        return nullptr;
+    };
+
+    // Bounds of the triangles actually used.
+    Vec3 bmin(INFINITY), bmax(-INFINITY);
+    for (int i : in.indices) {
+        bmin = glm::min(bmin, in.vertices[static_cast<size_t>(i)]);
+        bmax = glm::max(bmax, in.vertices[static_cast<size_t>(i)]);
+    }
+    if (in.empty() || !isFinite(bmin) || !isFinite(bmax)) {
+        bmin = bmax = Vec3(0);
+    }
+    const float cs = s.cellSize, ch = s.cellHeight;
+    // Voxel tops are rounded up to whole cells. Lay the cells on world multiples of the cell
+    // height (nudged up a hair against rounding) so that ground at y = 0, 0.2, ... is exact.
+    bmin.y = (std::floor(bmin.y / ch) - 1) * ch + ch * 0.01f;
+    int gw = 0, gh = 0;
+    rcCalcGridSize(&bmin.x, &bmax.x, cs, &gw, &gh);
+    const int ts = s.tileSize;
+    const int tw = std::max(1, (gw + ts - 1) / ts), th = std::max(1, (gh + ts - 1) / ts);
+    const float tcs = static_cast<float>(ts) * cs;
+
+    // Polygon references are 32 bits: tile bits + polygon bits + at least 10 salt bits.
+    int tileBits = 0;
+    while ((1 << tileBits) < tw * th)
+        ++tileBits;
+    if (tileBits > 14)
+        return fail("nav mesh: the level is too large for its cell size (" + std::to_string(tw) + " x " +
+                    std::to_string(th) + " tiles)");
+    const int polyBits = 22 - tileBits;
+
+    dtNavMesh* mesh = dtAllocNavMesh();
+    if (!mesh) return fail("nav mesh: out of memory");
+    dtNavMeshParams params{};
+    params.orig[0] = bmin.x, params.orig[1] = bmin.y, params.orig[2] = bmin.z;
+    params.tileWidth = tcs;
+    params.tileHeight = tcs;
+    params.maxTiles = 1 << tileBits;
+    params.maxPolys = 1 << polyBits;
+    if (dtStatusFailed(mesh->init(&params))) {
+        dtFreeNavMesh(mesh);
+        return fail("nav mesh: Detour refused the tile layout");
+    }
+    auto result = std::make_shared<NavMesh>(mesh, s, bmin, bmax);
+    if (in.empty()) return result;
+
+    rcConfig cfg{};
+    cfg.cs = cs;
+    cfg.ch = ch;
+    cfg.walkableSlopeAngle = s.agentSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cs));
+    cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cs);
+    cfg.maxSimplificationError = s.edgeMaxError;
+    cfg.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
+    cfg.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
+    cfg.maxVertsPerPoly = 6;
+    cfg.tileSize = ts;
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.tileSize + cfg.borderSize * 2;
+    cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : cs * s.detailSampleDistance;
+    cfg.detailSampleMaxError = ch * s.detailSampleMaxError;
+    const float border = static_cast<float>(cfg.borderSize) * cs;
+
+    // Area of each triangle: walkable ground where the slope allows, obstacle otherwise.
+    const size_t nt = in.triangleCount();
+    std::vector<unsigned char> areas(nt, RC_NULL_AREA);
+    const float minUp = std::cos(s.agentSlope * kDeg2Rad);
+    for (size_t t = 0; t < nt; ++t) {
+        if (!in.walkable[t]) continue;
+        Vec3 a = in.vertices[static_cast<size_t>(in.indices[t * 3])];
+        Vec3 b = in.vertices[static_cast<size_t>(in.indices[t * 3 + 1])];
+        Vec3 c = in.vertices[static_cast<size_t>(in.indices[t * 3 + 2])];
+        Vec3 n = glm::cross(b - a, c - a);
+        float len = glm::length(n);
+        if (len > 1e-12f && n.y / len > minUp) areas[t] = RC_WALKABLE_AREA;
+    }
+
+    // Each triangle goes to every tile whose (bordered) box it overlaps.
+    std::vector<TileJob> jobs(static_cast<size_t>(tw * th));
+    for (size_t t = 0; t < nt; ++t) {
+        Vec3 a = in.vertices[static_cast<size_t>(in.indices[t * 3])];
+        Vec3 b = in.vertices[static_cast<size_t>(in.indices[t * 3 + 1])];
+        Vec3 c = in.vertices[static_cast<size_t>(in.indices[t * 3 + 2])];
+        Vec3 lo = glm::min(a, glm::min(b, c)), hi = glm::max(a, glm::max(b, c));
+        int x0 = std::clamp(static_cast<int>(std::floor((lo.x - bmin.x - border) / tcs)), 0, tw - 1);
+        int x1 = std::clamp(static_cast<int>(std::floor((hi.x - bmin.x + border) / tcs)), 0, tw - 1);
+        int z0 = std::clamp(static_cast<int>(std::floor((lo.z - bmin.z - border) / tcs)), 0, th - 1);
+        int z1 = std::clamp(static_cast<int>(std::floor((hi.z - bmin.z + border) / tcs)), 0, th - 1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                jobs[static_cast<size_t>(z * tw + x)].triangles.push_back(static_cast<int>(t));
+    }
+
+    const std::vector<SolidFootprint> solids = solidFootprints(in, s);
+
+    for (int ty = 0; ty < th; ++ty) {
+        for (int tx = 0; tx < tw; ++tx) {
+            const TileJob& job = jobs[static_cast<size_t>(ty * tw + tx)];
+            bool anyWalkable = false;
+            for (int t : job.triangles)
+                anyWalkable |= areas[static_cast<size_t>(t)] == RC_WALKABLE_AREA;
+            if (!anyWalkable) continue;
+
+            rcConfig tc = cfg;
+            tc.bmin[0] = bmin.x + static_cast<float>(tx) * tcs - border;
+            tc.bmin[1] = bmin.y;
+            tc.bmin[2] = bmin.z + static_cast<float>(ty) * tcs - border;
+            tc.bmax[0] = bmin.x + static_cast<float>(tx + 1) * tcs + border;
+            tc.bmax[1] = bmax.y;
+            tc.bmax[2] = bmin.z + static_cast<float>(ty + 1) * tcs + border;
+
+            std::unique_ptr<rcHeightfield, HeightfieldDel> hf(rcAllocHeightfield());
+            if (!hf || !rcCreateHeightfield(&ctx, *hf, tc.width, tc.height, tc.bmin, tc.bmax, cs, ch))
+                return fail("nav mesh: could not make a heightfield");
+            for (int t : job.triangles) {
+                const float* v0 = &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3])].x;
+                const float* v1 =
+                    &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 1])].x;
+                const float* v2 =
+                    &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 2])].x;
+                if (!rcRasterizeTriangle(&ctx, v0, v1, v2, areas[static_cast<size_t>(t)], *hf,
+                                         tc.walkableClimb))
+                    return fail("nav mesh: rasterising failed");
+            }
+            // No low-obstacle filter: an obstacle the designer marked non-walkable stays so.
+            rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *hf);
+            rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *hf);
+
+            std::unique_ptr<rcCompactHeightfield, CompactDel> chf(rcAllocCompactHeightfield());
+            if (!chf || !rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *hf, *chf))
+                return fail("nav mesh: could not compact the heightfield");
+            hf.reset();
+            for (const SolidFootprint& f : solids) {
+                if (f.hi.x < tc.bmin[0] || f.lo.x > tc.bmax[0] || f.hi.y < tc.bmin[2] || f.lo.y > tc.bmax[2])
+                    continue;
+                rcMarkConvexPolyArea(&ctx, f.hull.data(), static_cast<int>(f.hull.size() / 3), f.hmin, f.hmax,
+                                     RC_NULL_AREA, *chf);
+            }
+            if (!rcErodeWalkableArea(&ctx, tc.walkableRadius, *chf)) return fail("nav mesh: erosion failed");
+            if (!rcBuildDistanceField(&ctx, *chf)) return fail("nav mesh: distance field failed");
+            if (!rcBuildRegions(&ctx, *chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea))
+                return fail("nav mesh: regions failed");
+
+            std::unique_ptr<rcContourSet, ContourDel> cset(rcAllocContourSet());
+            if (!cset || !rcBuildContours(&ctx, *chf, tc.maxSimplificationError, tc.maxEdgeLen, *cset))
+                return fail("nav mesh: contours failed");
+            if (cset->nconts == 0) continue;
+            std::unique_ptr<rcPolyMesh, PolyMeshDel> pmesh(rcAllocPolyMesh());
+            if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, tc.maxVertsPerPoly, *pmesh))
+                return fail("nav mesh: polygons failed");
+            std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh(rcAllocPolyMeshDetail());
+            if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, tc.detailSampleDist,
+                                                 tc.detailSampleMaxError, *dmesh))
+                return fail("nav mesh: detail mesh failed");
+            chf.reset();
+            cset.reset();
+            if (pmesh->npolys == 0) continue;
+            // Recast lifts the detail surface one cell; put it back on the ground so that
+            // agents stand on a floor rather than a voxel above it.
+            for (int i = 0; i < dmesh->nverts; ++i)
+                dmesh->verts[i * 3 + 1] -= ch;
+            if (pmesh->nverts >= 0xffff)
+                return fail("nav mesh: too many vertices in one tile; lower tileSize");
+
+            std::vector<unsigned short> flags(static_cast<size_t>(pmesh->npolys), 0);
+            for (int i = 0; i < pmesh->npolys; ++i)
+                if (pmesh->areas[i] == RC_WALKABLE_AREA) flags[static_cast<size_t>(i)] = NavMesh::kWalkFlag;
+
+            dtNavMeshCreateParams p{};
+            p.verts = pmesh->verts;
+            p.vertCount = pmesh->nverts;
+            p.polys = pmesh->polys;
+            p.polyAreas = pmesh->areas;
+            p.polyFlags = flags.data();
+            p.polyCount = pmesh->npolys;
+            p.nvp = pmesh->nvp;
+            p.detailMeshes = dmesh->meshes;
+            p.detailVerts = dmesh->verts;
+            p.detailVertsCount = dmesh->nverts;
+            p.detailTris = dmesh->tris;
+            p.detailTriCount = dmesh->ntris;
+            p.walkableHeight = s.agentHeight;
+            p.walkableRadius = s.agentRadius;
+            p.walkableClimb = s.agentClimb;
+            p.tileX = tx;
+            p.tileY = ty;
+            p.tileLayer = 0;
+            std::memcpy(p.bmin, pmesh->bmin, sizeof(p.bmin));
+            std::memcpy(p.bmax, pmesh->bmax, sizeof(p.bmax));
+            p.cs = cs;
+            p.ch = ch;
+            p.buildBvTree = true;
+            unsigned char* data = nullptr;
+            int size = 0;
+            if (!dtCreateNavMeshData(&p, &data, &size))
+                return fail("nav mesh: Detour could not make tile data");
+            if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(data);
+                return fail("nav mesh: Detour refused a tile");
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace platform
