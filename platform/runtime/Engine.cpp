@@ -6,6 +6,9 @@
 #include "platform/gui/GuiRenderer.h"
 #include "platform/gui/GuiTypes.h"
 #include "platform/host/DesktopHost.h"
+#include "platform/kits/KitTypes.h"
+#include "platform/nav/NavTypes.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTypes.h"
@@ -23,6 +26,8 @@ void registerPlatformTypes(Registry& r) {
     registerAudioTypes(r);
     registerGuiTypes(r);
     registerHostTypes(r);
+    registerNavTypes(r);
+    registerKitTypes(r);
 }
 
 // Hands a freshly loaded scene's "settings" block to the services that read it.
@@ -56,6 +61,8 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
 
     World& w = *world_;
     w.setEditorControls(options_.editorControls);
+    nav_ = std::make_unique<NavWorld>(w);
+    w.addService(*nav_);
     animation_ = std::make_unique<Animation>(w, options_.contentDir);
     w.addService(*animation_);
     renderSettings_ = std::make_unique<RenderSettings>();

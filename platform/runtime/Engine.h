@@ -14,6 +14,7 @@
 namespace platform {
 
 class Animation;
+class NavWorld;
 class AudioEngine;
 class RenderSettings;
 class Renderer;
@@ -87,6 +88,7 @@ private:
     std::unique_ptr<Queries> queries_;
     // Services, in the order they join the frame.
     class SceneSettingsHook;
+    std::unique_ptr<NavWorld> nav_;
     std::unique_ptr<Animation> animation_;
     std::unique_ptr<RenderSettings> renderSettings_;
     std::unique_ptr<SceneSettingsHook> sceneSettingsHook_;
