@@ -104,6 +104,7 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         world.setForceUpdateAllAabbs(false); // we update moved static objects ourselves
+        broadphase.m_deferedcollide = true;  // new pairs are found once per step, not per move
         world.getPairCache()->setOverlapFilterCallback(&filter);
     }
 };
@@ -118,5 +119,37 @@ inline Collider* colliderOf(const btCollisionObject* o) { return static_cast<Col
 
 // Exact ray test against a primitive shape; false for meshes or a miss. `dir` is unit length.
 bool rayShape(const ColliderShape& s, Vec3 origin, Vec3 dir, float maxDist, float& t, Vec3& normal);
+
+// Ray query on Bullet's broadphase with our own exact tests for primitive shapes (Bullet's
+// ray-versus-convex cast is slower and only good to about a millimetre); meshes go through
+// Bullet's triangle ray test. Derived classes say which objects count and take the hits.
+struct ExactRayCallback : btCollisionWorld::RayResultCallback {
+    Vec3 origin, dir;
+    float len;
+    ExactRayCallback(Vec3 o, Vec3 d, float l) : origin(o), dir(d), len(l) {}
+    virtual bool wanted(const btCollisionObject* co) const = 0;
+    virtual void hit(const btCollisionObject* co, float t, Vec3 normal) = 0;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!wanted(co)) return false;
+        const ColliderShape& s = colliderOf(co)->physicsState().shape;
+        if (s.kind == ColliderShape::Kind::Mesh) return true;
+        float t;
+        Vec3 n;
+        // Bullet's query callbacks are const; the hit is our result, not its state.
+        if (rayShape(s, origin, dir, len, t, n)) const_cast<ExactRayCallback*>(this)->hit(co, t, n);
+        return false;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
+        Vec3 n = inWorld ? toVec(r.m_hitNormalLocal)
+                         : toVec(r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+        const float l = glm::length(n);
+        n = l > 0 ? n / l : n;
+        if (glm::dot(n, dir) > 0) n = -n;
+        hit(r.m_collisionObject, r.m_hitFraction * len, n);
+        return m_closestHitFraction;
+    }
+};
 
 } // namespace platform

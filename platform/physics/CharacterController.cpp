@@ -68,6 +68,7 @@ struct Sweep : btCollisionWorld::ConvexResultCallback {
     const btCollisionObject* self;
     const SceneObject* owner;
     Vec3 normal{0}, point{0};
+    const btCollisionObject* object = nullptr;
     bool hit = false;
     Sweep(const btCollisionObject* s, const SceneObject* o) : self(s), owner(o) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
@@ -77,6 +78,7 @@ struct Sweep : btCollisionWorld::ConvexResultCallback {
         if (r.m_hitFraction < m_closestHitFraction) {
             m_closestHitFraction = r.m_hitFraction;
             hit = true;
+            object = r.m_hitCollisionObject;
             normal = inWorld ? toVec(r.m_hitNormalLocal)
                              : toVec(r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
             const float l = glm::length(normal);
@@ -87,24 +89,16 @@ struct Sweep : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-struct Probe : btCollisionWorld::RayResultCallback {
+struct Probe : ExactRayCallback {
     const btCollisionObject* self;
     const SceneObject* owner;
+    float best = INFINITY;
     Vec3 normal{0};
-    Probe(const btCollisionObject* s, const SceneObject* o) : self(s), owner(o) {}
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        return solidForController(static_cast<const btCollisionObject*>(p->m_clientObject), self, owner);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
-        if (r.m_hitFraction < m_closestHitFraction) {
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = r.m_collisionObject;
-            normal = inWorld ? toVec(r.m_hitNormalLocal)
-                             : toVec(r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
-            const float l = glm::length(normal);
-            normal = l > 0 ? normal / l : Vec3(0);
-        }
-        return m_closestHitFraction;
+    Probe(Vec3 o, Vec3 d, float l, const btCollisionObject* s, const SceneObject* w)
+        : ExactRayCallback(o, d, l), self(s), owner(w) {}
+    bool wanted(const btCollisionObject* co) const override { return solidForController(co, self, owner); }
+    void hit(const btCollisionObject* co, float t, Vec3 n) override {
+        if (t < best) best = t, normal = n, m_collisionObject = co;
     }
 };
 
@@ -160,6 +154,7 @@ struct Hit {
     bool hit = false;
     float distance = 0;
     Vec3 normal{0}, point{0};
+    const btCollisionObject* object = nullptr;
 };
 
 // One move's worth of tests, on the controller's own capsule.
@@ -183,14 +178,16 @@ struct Mover {
         h.distance = cb.m_closestHitFraction * len;
         h.normal = cb.normal;
         h.point = cb.point;
+        h.object = cb.object;
         return h;
     }
 
     bool ray(Vec3 from, Vec3 delta, float& distance, Vec3& normal) const {
-        Probe cb(&self, owner);
+        const float len = glm::length(delta);
+        Probe cb(from, delta / len, len, &self, owner);
         world.rayTest(toBt(from), toBt(from + delta), cb);
         if (!cb.m_collisionObject) return false;
-        distance = cb.m_closestHitFraction * glm::length(delta);
+        distance = cb.best;
         normal = cb.normal;
         return true;
     }
@@ -269,7 +266,8 @@ CollisionFlags CharacterController::move(Vec3 displacement) {
     const Vec3 start = cs.shape.center;
     Vec3 pos = start;
     // Moved by the game, reshaped, or the level changed around us: get out of anything solid.
-    if (movedVersion_ != t.version() || staticEpoch_ != m.staticEpoch || reshaped_) pos = mv.recover(pos);
+    const bool levelUnchanged = staticEpoch_ == m.staticEpoch;
+    if (movedVersion_ != t.version() || !levelUnchanged || reshaped_) pos = mv.recover(pos);
     reshaped_ = false;
 
     const float vertical = displacement.y;
@@ -307,6 +305,7 @@ CollisionFlags CharacterController::move(Vec3 displacement) {
                 const bool low = !down.hit || down.point.y - ground <= stepOffset + 1e-3f;
                 if (over && low && (!down.hit || mv.walkable(down, ahead))) {
                     side = landed;
+                    ground_ = nullptr;
                     flags = down.hit ? raisedFlags | CollisionFlags::Below : raisedFlags;
                     stepped = true;
                 }
@@ -329,12 +328,14 @@ CollisionFlags CharacterController::move(Vec3 displacement) {
             const float cylinderHalf = cs.shape.halfHeight;
             const float r = cs.shape.radius;
             bool done = false;
-            if (wasGrounded) {
-                // Standing on flat ground: a ray under the centre says as much as a sweep.
+            if (wasGrounded && ground_ && levelUnchanged) {
+                // Still over the flat ground we stood on: a ray straight down at it (no
+                // search of the world) says as much as a sweep.
+                const ColliderState& gs = ground_->physicsState();
                 float d;
                 Vec3 n;
                 const Vec3 foot = side - kUp * cylinderHalf;
-                if (mv.ray(foot, -kUp * (r + skin + 0.01f), d, n) && n.y > 0.9999f) {
+                if (gs.inWorld && rayShape(gs.shape, foot, -kUp, r + skin + 0.01f, d, n) && n.y > 0.9999f) {
                     const float gap = d - r;
                     if (gap >= skin - 1e-3f && gap <= skin + 1e-3f) done = true, flags |= CollisionFlags::Below;
                 }
@@ -343,6 +344,12 @@ CollisionFlags CharacterController::move(Vec3 displacement) {
                 // Stick to the ground going down steps and slopes, by up to a step.
                 const float reach = need + (wasGrounded ? stepOffset : 0.0f);
                 const Hit h = mv.sweep(side, -kUp * (reach + skin + 0.01f));
+                Collider* under = h.hit ? colliderOf(h.object) : nullptr;
+                // Remembered for the quick test next time: static primitive ground only.
+                ground_ = under && !under->physicsState().body && !(h.object->getUserIndex2() & kFlagController) &&
+                                  under->physicsState().shape.kind != ColliderShape::Kind::Mesh
+                              ? under
+                              : nullptr;
                 if (h.hit && h.distance < skin - 1e-4f && h.normal.y >= mv.cosLimit - 1e-4f) {
                     // Closer to the ground than the skin (came down on an edge, then walked
                     // on): rise back to a skin above it, if there is room.

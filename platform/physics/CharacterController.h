@@ -59,6 +59,7 @@ private:
     uint64_t movedVersion_ = 0; // transform version our last move left
     uint64_t staticEpoch_ = ~0ull;
     std::vector<Collider*> triggers_; // triggers the capsule is inside, for enter/exit
+    Collider* ground_ = nullptr;      // static ground under us at the last move
 };
 
 } // namespace platform

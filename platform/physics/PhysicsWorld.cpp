@@ -50,71 +50,39 @@ Vec3 worldNormal(const btCollisionObject* co, const btVector3& n, bool inWorld) 
     return l > 0 ? v / l : v;
 }
 
-// Exact distance and normal for primitives; Bullet's own for meshes. False: not a hit after
-// all (the ray starts inside the shape, or only grazes it).
-bool refine(const btCollisionObject* co, Vec3 origin, Vec3 dir, float len, float fraction, const btVector3& n,
-            bool inWorld, float& t, Vec3& normal) {
-    const ColliderState& s = colliderOf(co)->physicsState();
-    if (s.shape.kind == ColliderShape::Kind::Mesh || s.shape.kind == ColliderShape::Kind::None) {
-        t = fraction * len;
-        normal = worldNormal(co, n, inWorld);
-        if (glm::dot(normal, dir) > 0) normal = -normal;
-        return true;
-    }
-    return rayShape(s.shape, origin, dir, len, t, normal);
-}
-
-struct ClosestRay : btCollisionWorld::RayResultCallback {
-    Vec3 origin, dir;
-    float len;
+struct ClosestRay : ExactRayCallback {
     uint32_t mask;
     Triggers triggers;
     float best = INFINITY;
     Vec3 normal{0};
-    ClosestRay(Vec3 o, Vec3 d, float l, uint32_t m, Triggers t) : origin(o), dir(d), len(l), mask(m), triggers(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return passes(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
-        float t;
-        Vec3 n;
-        if (!refine(r.m_collisionObject, origin, dir, len, r.m_hitFraction, r.m_hitNormalLocal, inWorld, t, n))
-            return m_closestHitFraction;
+    ClosestRay(Vec3 o, Vec3 d, float l, uint32_t m, Triggers t) : ExactRayCallback(o, d, l), mask(m), triggers(t) {}
+    bool wanted(const btCollisionObject* co) const override { return passes(co, mask, triggers); }
+    void hit(const btCollisionObject* co, float t, Vec3 n) override {
         if (t < best) {
             best = t;
             normal = n;
-            m_collisionObject = r.m_collisionObject;
+            m_collisionObject = co;
             m_closestHitFraction = std::min(m_closestHitFraction, std::max(t / len, 0.0f));
         }
-        return m_closestHitFraction;
     }
 };
 
-struct AllRays : btCollisionWorld::RayResultCallback {
-    Vec3 origin, dir;
-    float len;
+struct AllRays : ExactRayCallback {
     uint32_t mask;
     Triggers triggers;
     std::vector<RaycastHit>& out;
     AllRays(Vec3 o, Vec3 d, float l, uint32_t m, Triggers t, std::vector<RaycastHit>& v)
-        : origin(o), dir(d), len(l), mask(m), triggers(t), out(v) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return passes(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
-        float t;
-        Vec3 n;
-        if (!refine(r.m_collisionObject, origin, dir, len, r.m_hitFraction, r.m_hitNormalLocal, inWorld, t, n))
-            return m_closestHitFraction;
-        Collider* c = colliderOf(r.m_collisionObject);
+        : ExactRayCallback(o, d, l), mask(m), triggers(t), out(v) {}
+    bool wanted(const btCollisionObject* co) const override { return passes(co, mask, triggers); }
+    void hit(const btCollisionObject* co, float t, Vec3 n) override {
+        Collider* c = colliderOf(co);
         for (RaycastHit& h : out)
             if (h.collider == c) {
                 if (t < h.distance) h.distance = t, h.normal = n, h.point = origin + dir * t;
-                return m_closestHitFraction;
+                return;
             }
         out.push_back({origin + dir * t, n, t, c, &c->object()});
-        m_collisionObject = r.m_collisionObject;
-        return m_closestHitFraction;
+        m_collisionObject = co;
     }
 };
 
@@ -279,7 +247,10 @@ void PhysicsWorld::forget(Collider& c) {
     std::erase(m.dirtyColliders, &c);
     s.queued = false;
     if (auto* cc = dynamic_cast<CharacterController*>(&c)) std::erase(m.controllers, cc);
-    for (CharacterController* cc : m.controllers) std::erase(cc->triggers_, &c);
+    for (CharacterController* cc : m.controllers) {
+        std::erase(cc->triggers_, &c);
+        if (cc->ground_ == &c) cc->ground_ = nullptr;
+    }
     std::erase_if(m.touching, [&](const ContactPair& p) { return p.a == &c || p.b == &c; });
     for (ContactEvent& e : m.events)
         if (e.a == &c || e.b == &c) e.a = e.b = nullptr;
