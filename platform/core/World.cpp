@@ -33,7 +33,7 @@ void World::indexRemove(Index& idx, const std::string& key, SceneObject* o) {
 }
 
 SceneObject* World::firstActive(const Index& idx, std::string_view key) {
-    auto it = idx.find(std::string(key));
+    auto it = idx.find(key);
     if (it == idx.end()) return nullptr;
     for (SceneObject* o : it->second)
         if (o->activeInHierarchy_) return o;
@@ -45,7 +45,7 @@ SceneObject* World::findWithTag(std::string_view tag) const { return firstActive
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return out;
     for (SceneObject* o : it->second)
         if (o->activeInHierarchy_) out.push_back(o);
@@ -53,7 +53,7 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
 }
 
 size_t World::countWithTag(std::string_view tag) const {
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return 0;
     size_t n = 0;
     for (SceneObject* o : it->second)
@@ -62,7 +62,7 @@ size_t World::countWithTag(std::string_view tag) const {
 }
 
 SceneObject* World::findAny(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
     for (SceneObject* o : it->second)
         if (o->activeInHierarchy_) return o;
@@ -104,7 +104,10 @@ void World::componentAttached(Component& c) {
     components_.push_back(&c);
     startScratch_.push_back(&c);
     for (Service* s : serviceList_) s->componentAdded(c);
-    if (!loading_ && c.owner_->live_) wakeComponent(c);
+    if (loading_)
+        attachedWhileLoading_.emplace_back(&c);
+    else if (c.owner_->live_)
+        wakeComponent(c);
 }
 
 void World::wakeComponent(Component& c) {
@@ -143,12 +146,29 @@ void World::activationChanged(SceneObject& o) {
     for (Service* s : serviceList_) s->objectActivated(o, o.activeInHierarchy_);
 }
 
+void World::refreshActivation(SceneObject& o) {
+    // Nested changes (an onEnable that hides something) use the space after ours.
+    const size_t first = activationScratch_.size();
+    o.updateActiveInHierarchy(o.parent_ ? o.parent_->activeInHierarchy_ : true, activationScratch_);
+    // Hooks run once the whole subtree is settled, so a parent's onEnable sees its children active.
+    for (size_t i = first; i < activationScratch_.size(); ++i) {
+        auto [obj, now] = activationScratch_[i];
+        if (obj->live_ && obj->activeInHierarchy_ == now) activationChanged(*obj);
+    }
+    activationScratch_.resize(first);
+}
+
 void World::endLoading() {
     loading_ = false;
     std::vector<SceneObject*> loaded;
     loaded.swap(loadedWhileLoading_);
+    std::vector<Ref<Component>> attached;
+    attached.swap(attachedWhileLoading_);
     for (SceneObject* o : loaded)
         if (o->alive() && o->activeInHierarchy_) wake(*o);
+    // Components added to objects that were there before the load; the rest are awake by now.
+    for (auto& r : attached)
+        if (Component* c = r.raw(); c && c->owner_->live_) wakeComponent(*c);
     for (Service* s : serviceList_) s->sceneLoaded();
 }
 
@@ -279,6 +299,7 @@ SceneObject& World::copy(const SceneObject& original, Vec3 position, Quat rotati
     std::vector<std::pair<const Object*, Object*>> map;
     const bool wasLoading = loading_;
     const size_t firstNew = loadedWhileLoading_.size();
+    const size_t firstAttached = attachedWhileLoading_.size();
     loading_ = true; // the copy wakes only once it is complete
     SceneObject& root = copyTree(original, parent, map);
     const size_t objectCount = map.size();
@@ -323,6 +344,7 @@ SceneObject& World::copy(const SceneObject& original, Vec3 position, Quat rotati
         std::vector<SceneObject*> fresh(loadedWhileLoading_.begin() + static_cast<long>(firstNew),
                                         loadedWhileLoading_.end());
         loadedWhileLoading_.resize(firstNew);
+        attachedWhileLoading_.resize(firstAttached);
         for (SceneObject* o : fresh)
             if (o->live_ && o->activeInHierarchy_) wake(*o);
     }
@@ -422,7 +444,13 @@ void World::runStart() {
         }                                                                                                        \
     }
 
-void World::step(float unscaledSeconds) { stepMicros(toMicros(unscaledSeconds)); }
+void World::step(double unscaledSeconds) {
+    if (!(unscaledSeconds > 0)) unscaledSeconds = 0; // also NaN
+    stepCarry_ += unscaledSeconds * 1e6;
+    const auto us = static_cast<Micros>(std::llround(stepCarry_));
+    stepCarry_ -= static_cast<double>(us);
+    stepMicros(us);
+}
 
 void World::stepMicros(Micros unscaled) {
     // 1. clock and input

@@ -129,8 +129,9 @@ public:
     int64_t frameCount() const { return clock_.frame(); }
 
     // --- frame ---
-    // One frame whose real length is `unscaledSeconds`.
-    void step(float unscaledSeconds);
+    // One frame whose real length is `unscaledSeconds`. Fractions of a microsecond are carried
+    // to the next frame, so n frames of dt always add up to n * dt.
+    void step(double unscaledSeconds);
     void stepMicros(Micros unscaled);
 
     // --- scenes ---
@@ -178,9 +179,16 @@ public:
     void objectRenamed(SceneObject& o, const std::string& oldName);
     void objectRetagged(SceneObject& o, const std::string& oldTag);
     void activationChanged(SceneObject& o);
+    // Brings the active flags of `o` and its subtree up to date, then tells the hooks.
+    void refreshActivation(SceneObject& o);
 
 private:
-    using Index = std::unordered_map<std::string, std::vector<SceneObject*>>;
+    // Looked up by string_view without building a string (long names would allocate).
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    using Index = std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>>;
     static void indexAdd(Index& idx, const std::string& key, SceneObject* o);
     static void indexRemove(Index& idx, const std::string& key, SceneObject* o);
     static SceneObject* firstActive(const Index& idx, std::string_view key);
@@ -229,9 +237,12 @@ private:
     int sceneIndex_ = -1;
     bool loading_ = false;
     std::vector<SceneObject*> loadedWhileLoading_;
+    std::vector<Ref<Component>> attachedWhileLoading_; // also to objects older than the load
     bool quit_ = false;
     Micros fixedAccumulator_ = 0;
+    double stepCarry_ = 0; // microseconds asked for by step() but not yet given
     std::vector<Component*> startScratch_;
+    std::vector<std::pair<SceneObject*, bool>> activationScratch_;
 };
 
 } // namespace platform
