@@ -35,6 +35,7 @@ void SceneObject::updateActiveInHierarchy(bool parentActive, std::vector<std::pa
     bool now = activeSelf_ && parentActive;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        for (auto& c : components_) c->ownerActive_ = now;
         changed.emplace_back(this, now);
     }
     for (SceneObject* c : children_) c->updateActiveInHierarchy(activeInHierarchy_, changed);
@@ -106,6 +107,7 @@ SceneObject* SceneObject::findChild(std::string_view path) const {
 Component& SceneObject::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.owner_ = this;
+    ref.ownerActive_ = activeInHierarchy_;
     components_.push_back(std::move(c));
     world_.componentAttached(ref);
     return ref;

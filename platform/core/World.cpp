@@ -12,6 +12,9 @@ World::~World() {
     delayed_.clear();
     // Destroy without hooks: the scripts' world is going away.
     components_.clear();
+    fixedUpdaters_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
     order_.clear();
     owned_.clear();
 }
@@ -102,6 +105,10 @@ void World::componentAttached(Component& c) {
             if (f.label) f.label(c);
     c.order_ = nextOrder_++;
     components_.push_back(&c);
+    const uint8_t hooks = c.type_ ? c.type_->hooks : static_cast<uint8_t>(kAllHooks);
+    if (hooks & kHookFixedUpdate) fixedUpdaters_.push_back(&c);
+    if (hooks & kHookUpdate) updaters_.push_back(&c);
+    if (hooks & kHookLateUpdate) lateUpdaters_.push_back(&c);
     startScratch_.push_back(&c);
     for (Service* s : serviceList_) s->componentAdded(c);
     if (loading_)
@@ -241,6 +248,9 @@ void World::flushDestroyed() {
             routines_.endAll(*c);
             for (Service* s : serviceList_) s->componentRemoved(*c);
             std::erase(components_, c);
+            std::erase(fixedUpdaters_, c);
+            std::erase(updaters_, c);
+            std::erase(lateUpdaters_, c);
             std::erase(startScratch_, c);
             std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
@@ -252,11 +262,16 @@ void World::flushDestroyed() {
         list.swap(toDestroy_);
         for (SceneObject* o : list) destroyNow(*o);
     }
-    std::erase_if(components_, [](Component* c) { return !c->owner_->live_; });
-    std::erase_if(startScratch_, [](Component* c) { return !c->owner_->live_; });
+    dropDeadComponents();
     std::erase_if(order_, [](SceneObject* o) { return !o->live_; });
     std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o->live_; });
     componentsDirty_ = false;
+}
+
+void World::dropDeadComponents() {
+    auto dead = [](Component* c) { return !c->owner_->live_; };
+    for (auto* list : {&components_, &startScratch_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+        std::erase_if(*list, dead);
 }
 
 void World::clearScene() {
@@ -268,8 +283,7 @@ void World::clearScene() {
         list.swap(toDestroy_);
         for (SceneObject* o : list) destroyNow(*o);
     }
-    std::erase_if(components_, [](Component* c) { return !c->owner_->live_; });
-    std::erase_if(startScratch_, [](Component* c) { return !c->owner_->live_; });
+    dropDeadComponents();
     std::erase_if(order_, [](SceneObject* o) { return !o->live_; });
     std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o->live_; });
     timedDestroy_.clear();
@@ -433,10 +447,10 @@ void World::runStart() {
     startScratch_.resize(kept + (startScratch_.size() - n));
 }
 
-#define SQ_PASS(HOOK, NAME)                                                                                       \
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {                                                    \
-        Component* c = components_[i];                                                                           \
-        if (!c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;                           \
+#define SQ_PASS(LIST, HOOK, NAME)                                                                                 \
+    for (size_t i = 0, n = LIST.size(); i < n; ++i) {                                                            \
+        Component* c = LIST[i];                                                                                  \
+        if (!c->started_ || !c->enabled_ || !c->ownerActive_) continue;                                   \
         try {                                                                                                    \
             c->HOOK();                                                                                           \
         } catch (const std::exception& e) {                                                                      \
@@ -471,13 +485,13 @@ void World::stepMicros(Micros unscaled) {
         if (++steps > kMaxFixedSteps) continue; // too far behind: drop the rest
         clock_.setInFixedStep(true);
         for (Service* s : serviceList_) s->beforeFixedStep();
-        SQ_PASS(fixedUpdate, "fixedUpdate")
+        SQ_PASS(fixedUpdaters_, fixedUpdate, "fixedUpdate")
         for (Service* s : serviceList_) s->fixedStep(toSeconds(kFixedStep));
         clock_.setInFixedStep(false);
     }
 
     // 4. update
-    SQ_PASS(update, "update")
+    SQ_PASS(updaters_, update, "update")
     for (Service* s : serviceList_) s->afterUpdate();
 
     // 5. delayed calls, then routines
@@ -485,7 +499,7 @@ void World::stepMicros(Micros unscaled) {
     routines_.runDue(clock_.gameTime(), clock_.frame());
 
     // 6. late update, clips, audio
-    SQ_PASS(lateUpdate, "lateUpdate")
+    SQ_PASS(lateUpdaters_, lateUpdate, "lateUpdate")
     for (Service* s : serviceList_) s->lateFrame();
 
     // 7. render, GUI

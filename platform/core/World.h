@@ -197,6 +197,7 @@ private:
     void notifyActivation(SceneObject& o, bool nowActive);
     void runStart();
     void destroyNow(SceneObject& o);
+    void dropDeadComponents();
     void flushDestroyed();
     void applyPendingLoad();
     SceneObject& copyTree(const SceneObject& src, SceneObject* parent,
@@ -214,6 +215,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> owned_;
     std::vector<SceneObject*> order_;
     std::vector<Component*> components_;
+    // Those of components_ whose type has the hook, in the same order.
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
     Index byName_, byTag_;
     uint64_t nextOrder_ = 1;
     std::vector<SceneObject*> toDestroy_;
