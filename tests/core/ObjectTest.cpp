@@ -272,7 +272,9 @@ TEST_F(ObjectTest, CopyRedirectsReferencesInsideTheTreeAndKeepsThoseOutside) {
 class Sleeper : public Script {
 public:
     static inline int awakes = 0;
+    int updates = 0;
     void awake() override { ++awakes; }
+    void update() override { ++updates; }
 };
 
 TEST_F(ObjectTest, CopyOfAHiddenTreeStaysAsleepUntilShown) {
@@ -284,10 +286,15 @@ TEST_F(ObjectTest, CopyOfAHiddenTreeStaysAsleepUntilShown) {
     SceneObject& c = world().copy(o, Vec3(0), Quat(1, 0, 0, 0));
     EXPECT_FALSE(c.activeSelf());
     EXPECT_EQ(world().find("Template"), nullptr);
+    stepFrames(2);
     EXPECT_EQ(Sleeper::awakes, 0);
+    EXPECT_EQ(c.getComponent<Sleeper>()->updates, 0);
     c.setActive(true);
     EXPECT_EQ(Sleeper::awakes, 1);
     EXPECT_EQ(world().find("Template"), &c);
+    stepFrames(2);
+    EXPECT_EQ(c.getComponent<Sleeper>()->updates, 2);
+    EXPECT_EQ(o.getComponent<Sleeper>()->updates, 0); // the hidden original still runs nothing
 }
 
 } // namespace
