@@ -98,7 +98,7 @@ void TestWorld::readFields(Component& c, const TypeInfo* type, SceneObject& obj,
 }
 
 void TestWorld::stepFrames(int n) {
-    for (int i = 0; i < n; ++i) world_->step(static_cast<float>(options_.frameSeconds));
+    for (int i = 0; i < n; ++i) world_->step(options_.frameSeconds);
 }
 
 int TestWorld::stepSeconds(double seconds) {
