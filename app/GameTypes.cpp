@@ -1,9 +1,12 @@
 #include "app/GameTypes.h"
 
+#include "menus/MenuScripts.h"
+
 namespace squad {
 
 void registerGameTypes(platform::Registry& r) {
-    (void)r; // the game folders register here as they are added
+    // Each game folder registers its scripts here as it is added.
+    game::registerMenuScripts(r);
 }
 
 } // namespace squad
