@@ -28,7 +28,9 @@ Color FPS::rateColor(float rate) {
     return {1, 0, 0, 1};
 }
 
-void FPS::start() { startRoutine("FPSCounter"); }
+void FPS::start() {
+    startRoutine("FPSCounter");
+}
 
 void FPS::update() {
     // A paused frame has no length; counting it would put 0 / 0 into the sum for good.

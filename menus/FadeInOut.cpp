@@ -32,6 +32,8 @@ void FadeInOut::onGui(Gui& gui) {
                     fadeOutTexture);
 }
 
-void FadeInOut::DisableMe() { object().setActive(false); }
+void FadeInOut::DisableMe() {
+    object().setActive(false);
+}
 
 } // namespace game

@@ -6,7 +6,9 @@
 
 namespace game {
 
-void HelpCover::describe(ScriptType<HelpCover>& t) { t.field("menu", &HelpCover::menu); }
+void HelpCover::describe(ScriptType<HelpCover>& t) {
+    t.field("menu", &HelpCover::menu);
+}
 
 bool HelpCover::showing() const {
     const MainMenu* m = menu.raw();

@@ -4,7 +4,9 @@
 
 namespace game {
 
-void Loaderr::describe(ScriptType<Loaderr>& t) { t.method("Load", &Loaderr::Load); }
+void Loaderr::describe(ScriptType<Loaderr>& t) {
+    t.method("Load", &Loaderr::Load);
+}
 
 void Loaderr::Load() {
     auto& host = service<Host>();

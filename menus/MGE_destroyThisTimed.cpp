@@ -6,6 +6,8 @@ void MGE_destroyThisTimed::describe(ScriptType<MGE_destroyThisTimed>& t) {
     t.field("destroyTime", &MGE_destroyThisTimed::destroyTime);
 }
 
-void MGE_destroyThisTimed::start() { destroy(object(), destroyTime); }
+void MGE_destroyThisTimed::start() {
+    destroy(object(), destroyTime);
+}
 
 } // namespace game

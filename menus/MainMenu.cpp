@@ -65,7 +65,8 @@ bool MainMenu::anyKeyOrButtonWentDown() const {
 
 void MainMenu::onGui(Gui& gui) {
     if (!isHelp) return;
-    gui.drawTexture({0, 0, static_cast<float>(gui.screenWidth()), static_cast<float>(gui.screenHeight())}, helpScreen);
+    gui.drawTexture({0, 0, static_cast<float>(gui.screenWidth()), static_cast<float>(gui.screenHeight())},
+                    helpScreen);
     // A tap closes the help; the back key does not.
     if (anyKeyOrButtonWentDown() && !input().getKey(Key::Escape)) isHelp = false;
 }
@@ -100,20 +101,30 @@ void MainMenu::MusicOff() {
     s.save();
 }
 
-void MainMenu::HelpClicked() { isHelp = true; }
+void MainMenu::HelpClicked() {
+    isHelp = true;
+}
 
-void MainMenu::Quit() { service<Host>().quit(); }
+void MainMenu::Quit() {
+    service<Host>().quit();
+}
 
 void MainMenu::ExitApp() {
     service<Host>().quit();
     log("Quitting app");
 }
 
-void MainMenu::NotQuit() { isQuit = false; }
+void MainMenu::NotQuit() {
+    isQuit = false;
+}
 
-void MainMenu::MoreApps() { openMoreApps(world()); }
+void MainMenu::MoreApps() {
+    openMoreApps(world());
+}
 
-void MainMenu::loadingStart() { startRoutine("Load"); }
+void MainMenu::loadingStart() {
+    startRoutine("Load");
+}
 
 void MainMenu::Share() {}
 

@@ -16,8 +16,8 @@ void RendrerFade::update() {
     // A zero duration would make the factor 0 / 0; hold the start colour instead.
     const float f = duration > 0 ? pingPong(time(), duration) / duration : 0.0f;
     auto mix = [f](float a, float b) { return a + (b - a) * f; };
-    r->material.color = {mix(colorStart.r, colorEnd.r), mix(colorStart.g, colorEnd.g), mix(colorStart.b, colorEnd.b),
-                         mix(colorStart.a, colorEnd.a)};
+    r->material.color = {mix(colorStart.r, colorEnd.r), mix(colorStart.g, colorEnd.g),
+                         mix(colorStart.b, colorEnd.b), mix(colorStart.a, colorEnd.a)};
 }
 
 } // namespace game

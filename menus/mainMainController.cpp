@@ -26,7 +26,9 @@ void mainMainController::Loaderr() {
     host.startActivityIndicator();
 }
 
-void mainMainController::MoreApps() { openMoreApps(world()); }
+void mainMainController::MoreApps() {
+    openMoreApps(world());
+}
 
 void mainMainController::OptionButton() {
     menuPannel->setActive(false);

@@ -4,7 +4,9 @@
 
 namespace game {
 
-void rotateMountain::describe(ScriptType<rotateMountain>& t) { t.field("scrollSpeed", &rotateMountain::scrollSpeed); }
+void rotateMountain::describe(ScriptType<rotateMountain>& t) {
+    t.field("scrollSpeed", &rotateMountain::scrollSpeed);
+}
 
 void rotateMountain::update() {
     auto* r = object().getComponent<MeshRenderer>();
