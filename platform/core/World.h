@@ -144,6 +144,9 @@ public:
     void requestLoad(const std::string& name);
     void requestLoad(int index);
     bool loadPending() const { return pendingLoad_; }
+    // The scene asked for (name, or index when the name is empty) until the load happens.
+    const std::string& pendingLoadName() const { return pendingName_; }
+    int pendingLoadIndex() const { return pendingIndex_; }
     // Loads now (start-up and tests). Throws LoadError; the old scene stays on error.
     void loadNow(const std::string& name, int index = -1);
     const std::string& sceneName() const { return sceneName_; }
