@@ -127,6 +127,10 @@ public:
     float time() const { return clock_.time(); }
     float deltaTime() const { return clock_.inFixedStep() ? clock_.fixedDeltaTime() : clock_.deltaTime(); }
     int64_t frameCount() const { return clock_.frame(); }
+    // Bumped whenever any object's world placement changes; lets physics skip its sync
+    // when nothing moved since the last one.
+    uint64_t placementEpoch() const { return placementEpoch_; }
+    void notePlacementChange() { ++placementEpoch_; }
 
     // --- frame ---
     // One frame whose real length is `unscaledSeconds`.
@@ -249,6 +253,7 @@ private:
     std::string contentDir_;
     bool quit_ = false;
     bool editorControls_ = false;
+    uint64_t placementEpoch_ = 0;
     Micros fixedAccumulator_ = 0;
     std::vector<Component*> startScratch_;
 };
