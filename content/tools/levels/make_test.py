@@ -23,7 +23,7 @@ ENEMY_CAMO = "textures/world/camo_grey.png"
 # through the crosshair runs 0.7 to his right and clear of his own capsule.
 SPAWN = [0, 0.02, -12]
 BROWN_AT = [-3, 0.02, -12]
-CAMERA_LOCAL = [0.7, 1.9, -3.2]
+CAMERA_LOCAL = [0.8, 2.0, -3.8]
 CAMERA_PITCH = 4
 
 

@@ -22,9 +22,9 @@ HIPS_HEIGHT = 0.95
 # Rest pose: standing, rifle held forward at the chest. Rotations are Euler degrees [x, y, z];
 # a negative x swings a hanging limb forward.
 AIM = {
-    ARM_R: [-55, 0, 8],
+    ARM_R: [-55, 0, 0],
     FOREARM_R: [-45, 0, 0],
-    ARM_L: [-70, 0, -25],
+    ARM_L: [-70, 0, 15],
     FOREARM_L: [-30, 0, 0],
 }
 LOW = {  # rifle lowered a little, for plain running
@@ -76,9 +76,9 @@ def figure(prefix, camo, skin=(0.78, 0.6, 0.48), helmet_tint=(0.75, 0.78, 0.7), 
     hips = node("Hips", "Hips", prefix, [0, HIPS_HEIGHT, 0], pose.get(HIPS))
     part_mesh(hips, "Belt", "box", [0, 0, 0], [0.36, 0.16, 0.24], color=[0.25, 0.22, 0.16])
     torso = node("Torso", "Torso", hips, [0, 0.08, 0], pose.get(TORSO))
-    part_mesh(torso, "Chest", "box", [0, 0.27, 0], [0.42, 0.46, 0.25], **cloth)
+    part_mesh(torso, "Chest", "box", [0, 0.22, 0], [0.42, 0.52, 0.25], **cloth)
     part_mesh(torso, "Vest", "box", [0, 0.25, 0.02], [0.44, 0.3, 0.28], color=[0.3, 0.3, 0.24])
-    part_mesh(torso, "Pack", "box", [0, 0.3, -0.2], [0.3, 0.36, 0.14], color=[0.28, 0.26, 0.2])
+    part_mesh(torso, "Pack", "box", [0, 0.3, -0.17], [0.28, 0.3, 0.1], color=[0.28, 0.26, 0.2])
     head = node("Head", "Head", torso, [0, 0.54, 0], pose.get(HEAD))
     part_mesh(head, "Neck", "cylinder", [0, 0.03, 0], [0.1, 0.06, 0.1], color=list(skin))
     part_mesh(head, "Face", "sphere", [0, 0.15, 0.01], [0.2, 0.23, 0.21], color=list(skin))
