@@ -192,7 +192,7 @@ def fire_button(color, soldier_id, muzzle_id):
                     "muzzelFlash": "#" + muzzle_id,
                     "ThirdPerson": "#" + soldier_id,
                     "crouchBtnTex": "textures/hud/crouch_button.png",
-                    "myGUISkin": "skins/hud.json",
+                    "myGUISkin": skin(),
                     "prefebBlood": "template:fx_blood", "prefebDirt": "template:fx_dirt",
                     "metalSound": "sounds/metal_ring.wav", "FireSound": "sounds/rifle_shot.wav",
                     "enemyPower": 10,
@@ -285,7 +285,7 @@ def controller():
         "clockBGGreen": "textures/hud/health_bg_green.png", "clockBGBrown": "textures/hud/health_bg_brown.png",
         "clockFGGreen": "textures/hud/health_fill_green.png", "clockFGBrown": "textures/hud/health_fill_brown.png",
         "currentHealthGreen": 1000, "currentHealthBrown": 1000,
-        "mySkin": "skins/hud.json",
+        "mySkin": skin(),
         "scoreTex": "textures/hud/score_panel.png", "zoomBtnTex": "textures/hud/zoom_button.png",
         "switchBtnTex": "textures/hud/switch_button.png",
         "fireButtonBrGO": "#fireBrown", "fireButtonGrGO": "#fireGreen",
@@ -433,7 +433,7 @@ def scene():
                     tex_scale=[1, 1], collider=False, rot=[0, -15, 0]))
     objs[-1]["components"].append(comp("Healthbox", {"forGreenSoldier": False, "forBrownSoldier": True,
                                                       "greenPlayer": "#green", "brownPlayer": "#brown"}))
-    objs.append({"id": "fire", "name": "Fire", "position": [3.5, 0, -12],
+    objs.append({"id": "fire", "name": "Fire", "position": [3.5, 0, -13],
                  "components": [
                      comp("HealthDownFire", {"player": "#green"}),
                      comp("ParticleEffect", {"kind": "smoke", "texture": "textures/world/flame.png", "loop": True,
@@ -448,7 +448,7 @@ def scene():
                                                         "endSize": 2.4, "speed": 1.0, "spread": 15, "gravity": -0.3,
                                                         "color": [0.25, 0.24, 0.23, 0.5],
                                                         "endColor": [0.4, 0.4, 0.4, 0]})]})
-    objs.append(box("Fire Logs", [3.5, 0.1, -12], [0.9, 0.2, 0.25], color=[0.2, 0.13, 0.08], collider=False,
+    objs.append(box("Fire Logs", [3.5, 0.1, -13], [0.9, 0.2, 0.25], color=[0.2, 0.13, 0.08], collider=False,
                     rot=[0, 30, 0]))
     objs += compound()
     objs += hud_objects()
