@@ -10,7 +10,6 @@
 #include "menus/NewBehaviourScript.h"
 #include "menus/Popup_Text.h"
 #include "menus/RendrerFade.h"
-#include "menus/UiClickSound.h"
 #include "menus/destoryTime.h"
 #include "menus/fixPosition.h"
 #include "menus/mainMainController.h"
@@ -23,7 +22,6 @@ void registerMenuScripts(platform::Registry& r) {
     r.add<MainMenu>("MainMenu");
     r.add<mainMainController>("mainMainController");
     r.add<Loaderr>("Loaderr");
-    r.add<UiClickSound>("UiClickSound");
     r.add<HelpCover>("HelpCover");
     r.add<FadeInOut>("FadeInOut");
     r.add<FPS>("FPS");
