@@ -85,6 +85,8 @@ public:
     SceneObject* find(std::string_view name) const;
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // Every object with the tag, active or not, in scene order; no copy, for hot paths.
+    const std::vector<SceneObject*>& taggedObjects(std::string_view tag) const;
     size_t countWithTag(std::string_view tag) const;
     // First active object of that name, else the first inactive one.
     SceneObject* findAny(std::string_view name) const;
