@@ -156,6 +156,9 @@ public:
     void setCurrentScene(std::string name, int index) { sceneName_ = std::move(name), sceneIndex_ = index; }
     // Destroys every object not kept across loads, at once.
     void clearScene();
+    // The end of the game: every object goes (with its hooks when asked, while the services
+    // are still there), then the World forgets its services so they can go before it.
+    void shutDown(bool runHooks = true);
     // Objects created inside a batch wake (awake / onEnable, in scene order) only when the
     // outermost batch ends: a scene load, a template copy, a copy of an object tree.
     void beginBatch() { ++batchDepth_; }
@@ -222,6 +225,8 @@ private:
     void notifyActivation(SceneObject& o, bool nowActive);
     void runStart();
     void destroyNow(SceneObject& o);
+    void clearObjects(bool alsoKept);
+    void discardObjects();
     void dropDeadComponents();
     void flushDestroyed();
     void applyPendingLoad();

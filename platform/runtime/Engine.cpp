@@ -142,12 +142,22 @@ void Engine::present() {
 void Engine::flush() { settings_->flush(); }
 
 Engine::~Engine() {
-    // Scripts go before the services they use; GL objects before the window's context.
-    world_->clearScene();
+    // Scripts go before the services they use, the services before the World they work in
+    // (last made, first gone), and GL objects before the window's context.
+    world_->shutDown();
     settings_->flush();
-    world_.reset();
     guiRenderer_.reset();
+    host_.reset();
+    settings_.reset();
+    audio_.reset();
+    gui_.reset();
     renderer_.reset();
+    sceneSettingsHook_.reset();
+    renderSettings_.reset();
+    animation_.reset();
+    nav_.reset();
+    physics_.reset();
+    world_.reset();
     window_.reset();
 }
 
