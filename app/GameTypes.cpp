@@ -1,9 +1,15 @@
 #include "app/GameTypes.h"
 
+#include "squad/controls/ControlScripts.h"
+#include "squad/flow/FlowScripts.h"
+#include "squad/health/HealthScripts.h"
+
 namespace squad {
 
 void registerGameTypes(platform::Registry& r) {
-    (void)r; // the game folders register here as they are added
+    game::registerFlowScripts(r);
+    game::registerControlScripts(r);
+    game::registerHealthScripts(r);
 }
 
 } // namespace squad

@@ -1,5 +1,6 @@
 // Game time in integer microseconds (summing float frame times drifts).
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 namespace platform {
@@ -18,7 +19,11 @@ public:
     Micros beginFrame(Micros unscaled) {
         unscaledDelta_ = unscaled;
         unscaled_ += unscaled;
-        delta_ = scale_ > 0 ? toMicros(static_cast<double>(unscaled) / 1e6 * scale_) : 0;
+        // Carry the part of a microsecond each scaled frame rounds off, so game time does not
+        // drift from unscaled time times the scale.
+        scaledCarry_ += static_cast<double>(unscaled) * scale_;
+        delta_ = static_cast<Micros>(std::llround(scaledCarry_));
+        scaledCarry_ -= static_cast<double>(delta_);
         game_ += delta_;
         ++frame_;
         return delta_;
@@ -46,6 +51,7 @@ public:
 private:
     float scale_ = 1.0f;
     Micros game_ = 0, unscaled_ = 0, delta_ = 0, unscaledDelta_ = 0;
+    double scaledCarry_ = 0; // microseconds owed to game time, |carry| <= 0.5
     int64_t frame_ = 0;
     bool inFixed_ = false;
 };

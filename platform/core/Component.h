@@ -66,6 +66,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enableNotified_ = false; // onEnable ran without a matching onDisable
+    bool ownerActive_ = true;     // the owner's activeInHierarchy, at hand for the frame's passes
     uint64_t order_ = 0;          // scene order
 };
 

@@ -44,8 +44,12 @@ struct RoutineInfo {
     std::function<Routine(Component&)> start;
 };
 
+// Frame hooks a type overrides; the frame only visits components that have the hook.
+enum HookBits : uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllHooks = 7 };
+
 struct TypeInfo {
     std::string name;
+    uint8_t hooks = kAllHooks;
     const TypeInfo* base = nullptr;
     std::type_index cpp = typeid(void);
     std::function<std::unique_ptr<Component>()> create; // empty for abstract types
@@ -62,6 +66,17 @@ struct TypeInfo {
 };
 
 namespace detail {
+// A hook T does not override is still named as Component's own (&T::update is then a
+// void (Component::*)()), which compile time can see.
+template <class T> constexpr uint8_t hooksOf() {
+    using Base = void (Component::*)();
+    uint8_t h = 0;
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), Base>) h |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::update), Base>) h |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), Base>) h |= kHookLateUpdate;
+    return h;
+}
+
 template <class M> void labelRefs(M&, const char*) {}
 template <class T> void labelRefs(Ref<T>& r, const char* n) { r.setLabel(n); }
 template <class T> void labelRefs(std::vector<Ref<T>>& v, const char* n) {
@@ -168,6 +183,7 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = std::move(name);
         info->cpp = typeid(T);
+        info->hooks = detail::hooksOf<T>();
         if constexpr (!std::is_void_v<Base>) {
             const TypeInfo* b = find<Base>();
             if (b) {

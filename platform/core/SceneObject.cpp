@@ -28,16 +28,17 @@ void SceneObject::setTag(std::string tag) {
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    updateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+    world_.refreshActivation(*this);
 }
 
-void SceneObject::updateActiveInHierarchy(bool parentActive) {
+void SceneObject::updateActiveInHierarchy(bool parentActive, std::vector<std::pair<SceneObject*, bool>>& changed) {
     bool now = activeSelf_ && parentActive;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
-        if (live_) world_.activationChanged(*this);
+        for (auto& c : components_) c->ownerActive_ = now;
+        changed.emplace_back(this, now);
     }
-    for (SceneObject* c : children_) c->updateActiveInHierarchy(activeInHierarchy_);
+    for (SceneObject* c : children_) c->updateActiveInHierarchy(activeInHierarchy_, changed);
 }
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorldPlacement) {
@@ -65,7 +66,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPlacement) {
         }
     }
     transform_.markDirty();
-    updateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+    world_.refreshActivation(*this);
 }
 
 SceneObject* SceneObject::root() {
@@ -106,6 +107,7 @@ SceneObject* SceneObject::findChild(std::string_view path) const {
 Component& SceneObject::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.owner_ = this;
+    ref.ownerActive_ = activeInHierarchy_;
     components_.push_back(std::move(c));
     world_.componentAttached(ref);
     return ref;

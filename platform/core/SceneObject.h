@@ -87,7 +87,8 @@ public:
 private:
     friend class World;
     friend class Transform;
-    void updateActiveInHierarchy(bool parentActive);
+    // Sets the flags of this subtree and lists the objects whose flag changed.
+    void updateActiveInHierarchy(bool parentActive, std::vector<std::pair<SceneObject*, bool>>& changed);
 
     World& world_;
     std::string name_;

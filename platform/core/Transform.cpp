@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,6 +15,7 @@ Transform* Transform::parent() const {
 void Transform::markDirty() {
     dirty_ = true;
     ++version_;
+    owner_.world().notePlacementChange();
     for (SceneObject* c : owner_.children()) c->transform().markDirty();
 }
 

@@ -12,6 +12,9 @@ World::~World() {
     delayed_.clear();
     // Destroy without hooks: the scripts' world is going away.
     components_.clear();
+    fixedUpdaters_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
     order_.clear();
     owned_.clear();
 }
@@ -33,7 +36,7 @@ void World::indexRemove(Index& idx, const std::string& key, SceneObject* o) {
 }
 
 SceneObject* World::firstActive(const Index& idx, std::string_view key) {
-    auto it = idx.find(std::string(key));
+    auto it = idx.find(key);
     if (it == idx.end()) return nullptr;
     for (SceneObject* o : it->second)
         if (o->activeInHierarchy_) return o;
@@ -45,7 +48,7 @@ SceneObject* World::findWithTag(std::string_view tag) const { return firstActive
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return out;
     for (SceneObject* o : it->second)
         if (o->activeInHierarchy_) out.push_back(o);
@@ -53,7 +56,7 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
 }
 
 size_t World::countWithTag(std::string_view tag) const {
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return 0;
     size_t n = 0;
     for (SceneObject* o : it->second)
@@ -62,7 +65,7 @@ size_t World::countWithTag(std::string_view tag) const {
 }
 
 SceneObject* World::findAny(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
     for (SceneObject* o : it->second)
         if (o->activeInHierarchy_) return o;
@@ -102,9 +105,16 @@ void World::componentAttached(Component& c) {
             if (f.label) f.label(c);
     c.order_ = nextOrder_++;
     components_.push_back(&c);
+    const uint8_t hooks = c.type_ ? c.type_->hooks : static_cast<uint8_t>(kAllHooks);
+    if (hooks & kHookFixedUpdate) fixedUpdaters_.push_back(&c);
+    if (hooks & kHookUpdate) updaters_.push_back(&c);
+    if (hooks & kHookLateUpdate) lateUpdaters_.push_back(&c);
     startScratch_.push_back(&c);
     for (Service* s : serviceList_) s->componentAdded(c);
-    if (batchDepth_ == 0 && c.owner_->live_) wakeComponent(c);
+    if (batchDepth_ > 0)
+        attachedWhileLoading_.emplace_back(&c);
+    else if (c.owner_->live_)
+        wakeComponent(c);
 }
 
 void World::wakeComponent(Component& c) {
@@ -143,12 +153,29 @@ void World::activationChanged(SceneObject& o) {
     for (Service* s : serviceList_) s->objectActivated(o, o.activeInHierarchy_);
 }
 
+void World::refreshActivation(SceneObject& o) {
+    // Nested changes (an onEnable that hides something) use the space after ours.
+    const size_t first = activationScratch_.size();
+    o.updateActiveInHierarchy(o.parent_ ? o.parent_->activeInHierarchy_ : true, activationScratch_);
+    // Hooks run once the whole subtree is settled, so a parent's onEnable sees its children active.
+    for (size_t i = first; i < activationScratch_.size(); ++i) {
+        auto [obj, now] = activationScratch_[i];
+        if (obj->live_ && obj->activeInHierarchy_ == now) activationChanged(*obj);
+    }
+    activationScratch_.resize(first);
+}
+
 void World::endBatch() {
     if (batchDepth_ == 0 || --batchDepth_ > 0) return;
     std::vector<SceneObject*> loaded;
     loaded.swap(loadedWhileLoading_);
+    std::vector<Ref<Component>> attached;
+    attached.swap(attachedWhileLoading_);
     for (SceneObject* o : loaded)
         if (o->live_ && o->activeInHierarchy_) wake(*o);
+    // Components added to objects that were there before the batch; the rest are awake by now.
+    for (auto& r : attached)
+        if (Component* c = r.raw(); c && c->owner_->live_) wakeComponent(*c);
 }
 
 void World::endLoading() {
@@ -225,6 +252,9 @@ void World::flushDestroyed() {
             routines_.endAll(*c);
             for (Service* s : serviceList_) s->componentRemoved(*c);
             std::erase(components_, c);
+            std::erase(fixedUpdaters_, c);
+            std::erase(updaters_, c);
+            std::erase(lateUpdaters_, c);
             std::erase(startScratch_, c);
             std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
@@ -236,11 +266,16 @@ void World::flushDestroyed() {
         list.swap(toDestroy_);
         for (SceneObject* o : list) destroyNow(*o);
     }
-    std::erase_if(components_, [](Component* c) { return !c->owner_->live_; });
-    std::erase_if(startScratch_, [](Component* c) { return !c->owner_->live_; });
+    dropDeadComponents();
     std::erase_if(order_, [](SceneObject* o) { return !o->live_; });
     std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o->live_; });
     componentsDirty_ = false;
+}
+
+void World::dropDeadComponents() {
+    auto dead = [](Component* c) { return !c->owner_->live_; };
+    for (auto* list : {&components_, &startScratch_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+        std::erase_if(*list, dead);
 }
 
 void World::clearScene() {
@@ -252,8 +287,7 @@ void World::clearScene() {
         list.swap(toDestroy_);
         for (SceneObject* o : list) destroyNow(*o);
     }
-    std::erase_if(components_, [](Component* c) { return !c->owner_->live_; });
-    std::erase_if(startScratch_, [](Component* c) { return !c->owner_->live_; });
+    dropDeadComponents();
     std::erase_if(order_, [](SceneObject* o) { return !o->live_; });
     std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o->live_; });
     timedDestroy_.clear();
@@ -406,10 +440,10 @@ void World::runStart() {
     startScratch_.resize(kept + (startScratch_.size() - n));
 }
 
-#define SQ_PASS(HOOK, NAME)                                                                                       \
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {                                                    \
-        Component* c = components_[i];                                                                           \
-        if (!c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;                           \
+#define SQ_PASS(LIST, HOOK, NAME)                                                                                 \
+    for (size_t i = 0, n = LIST.size(); i < n; ++i) {                                                            \
+        Component* c = LIST[i];                                                                                  \
+        if (!c->started_ || !c->enabled_ || !c->ownerActive_) continue;                                   \
         try {                                                                                                    \
             c->HOOK();                                                                                           \
         } catch (const std::exception& e) {                                                                      \
@@ -417,7 +451,13 @@ void World::runStart() {
         }                                                                                                        \
     }
 
-void World::step(float unscaledSeconds) { stepMicros(toMicros(unscaledSeconds)); }
+void World::step(double unscaledSeconds) {
+    if (!(unscaledSeconds > 0)) unscaledSeconds = 0; // also NaN
+    stepCarry_ += unscaledSeconds * 1e6;
+    const auto us = static_cast<Micros>(std::llround(stepCarry_));
+    stepCarry_ -= static_cast<double>(us);
+    stepMicros(us);
+}
 
 void World::stepMicros(Micros unscaled) {
     // 1. clock and input
@@ -438,13 +478,13 @@ void World::stepMicros(Micros unscaled) {
         if (++steps > kMaxFixedSteps) continue; // too far behind: drop the rest
         clock_.setInFixedStep(true);
         for (Service* s : serviceList_) s->beforeFixedStep();
-        SQ_PASS(fixedUpdate, "fixedUpdate")
+        SQ_PASS(fixedUpdaters_, fixedUpdate, "fixedUpdate")
         for (Service* s : serviceList_) s->fixedStep(toSeconds(kFixedStep));
         clock_.setInFixedStep(false);
     }
 
     // 4. update
-    SQ_PASS(update, "update")
+    SQ_PASS(updaters_, update, "update")
     for (Service* s : serviceList_) s->afterUpdate();
 
     // 5. delayed calls, then routines
@@ -452,7 +492,7 @@ void World::stepMicros(Micros unscaled) {
     routines_.runDue(clock_.gameTime(), clock_.frame());
 
     // 6. late update, clips, audio
-    SQ_PASS(lateUpdate, "lateUpdate")
+    SQ_PASS(lateUpdaters_, lateUpdate, "lateUpdate")
     for (Service* s : serviceList_) s->lateFrame();
 
     // 7. render, GUI

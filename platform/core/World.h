@@ -127,10 +127,15 @@ public:
     float time() const { return clock_.time(); }
     float deltaTime() const { return clock_.inFixedStep() ? clock_.fixedDeltaTime() : clock_.deltaTime(); }
     int64_t frameCount() const { return clock_.frame(); }
+    // Bumped whenever any object's world placement changes; lets physics skip its sync
+    // when nothing moved since the last one.
+    uint64_t placementEpoch() const { return placementEpoch_; }
+    void notePlacementChange() { ++placementEpoch_; }
 
     // --- frame ---
-    // One frame whose real length is `unscaledSeconds`.
-    void step(float unscaledSeconds);
+    // One frame whose real length is `unscaledSeconds`. Fractions of a microsecond are carried
+    // to the next frame, so n frames of dt always add up to n * dt.
+    void step(double unscaledSeconds);
     void stepMicros(Micros unscaled);
 
     // --- scenes ---
@@ -194,9 +199,16 @@ public:
     void objectRenamed(SceneObject& o, const std::string& oldName);
     void objectRetagged(SceneObject& o, const std::string& oldTag);
     void activationChanged(SceneObject& o);
+    // Brings the active flags of `o` and its subtree up to date, then tells the hooks.
+    void refreshActivation(SceneObject& o);
 
 private:
-    using Index = std::unordered_map<std::string, std::vector<SceneObject*>>;
+    // Looked up by string_view without building a string (long names would allocate).
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    using Index = std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>>;
     static void indexAdd(Index& idx, const std::string& key, SceneObject* o);
     static void indexRemove(Index& idx, const std::string& key, SceneObject* o);
     static SceneObject* firstActive(const Index& idx, std::string_view key);
@@ -205,6 +217,7 @@ private:
     void notifyActivation(SceneObject& o, bool nowActive);
     void runStart();
     void destroyNow(SceneObject& o);
+    void dropDeadComponents();
     void flushDestroyed();
     void applyPendingLoad();
     SceneObject& copyTree(const SceneObject& src, SceneObject* parent,
@@ -222,6 +235,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> owned_;
     std::vector<SceneObject*> order_;
     std::vector<Component*> components_;
+    // Those of components_ whose type has the hook, in the same order.
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
     Index byName_, byTag_;
     uint64_t nextOrder_ = 1;
     std::vector<SceneObject*> toDestroy_;
@@ -245,12 +260,16 @@ private:
     int sceneIndex_ = -1;
     int batchDepth_ = 0;
     std::vector<SceneObject*> loadedWhileLoading_;
+    std::vector<Ref<Component>> attachedWhileLoading_; // also to objects older than the batch
     Json sceneSettings_ = Json::object();
     std::string contentDir_;
     bool quit_ = false;
     bool editorControls_ = false;
+    uint64_t placementEpoch_ = 0;
     Micros fixedAccumulator_ = 0;
+    double stepCarry_ = 0; // microseconds asked for by step() but not yet given
     std::vector<Component*> startScratch_;
+    std::vector<std::pair<SceneObject*, bool>> activationScratch_;
 };
 
 } // namespace platform

@@ -8,7 +8,11 @@
 #include "platform/host/DesktopHost.h"
 #include "platform/kits/KitTypes.h"
 #include "platform/nav/NavTypes.h"
+#include "platform/nav/NavGeometrySource.h"
 #include "platform/nav/NavWorld.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTypes.h"
@@ -21,6 +25,7 @@
 namespace platform {
 
 void registerPlatformTypes(Registry& r) {
+    registerPhysicsTypes(r);
     registerRenderTypes(r); // cameras too
     registerAnimTypes(r);
     registerAudioTypes(r);
@@ -61,7 +66,12 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
 
     World& w = *world_;
     w.setEditorControls(options_.editorControls);
+    physics_ = std::make_unique<PhysicsWorld>(w);
+    w.addService(*physics_);
     nav_ = std::make_unique<NavWorld>(w);
+    // Static colliders marked walkable are the ground; the other static ones are obstacles.
+    nav_->addSource(std::make_unique<ComponentGeometrySource<Collider>>(
+        [](const Collider& c) { return c.isStatic() && !c.isTrigger(); }));
     w.addService(*nav_);
     animation_ = std::make_unique<Animation>(w, options_.contentDir);
     w.addService(*animation_);

@@ -15,6 +15,7 @@ namespace platform {
 
 class Animation;
 class NavWorld;
+class PhysicsWorld;
 class AudioEngine;
 class RenderSettings;
 class Renderer;
@@ -88,6 +89,7 @@ private:
     std::unique_ptr<Queries> queries_;
     // Services, in the order they join the frame.
     class SceneSettingsHook;
+    std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<NavWorld> nav_;
     std::unique_ptr<Animation> animation_;
     std::unique_ptr<RenderSettings> renderSettings_;

@@ -1,0 +1,155 @@
+// Inside the physics folder only: the Bullet side of colliders, bodies and the world, and
+// conversions between our maths and Bullet's.
+#pragma once
+#include "platform/core/MeshData.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+static_assert(sizeof(btScalar) == 4, "the game is built against Bullet's float build");
+
+namespace platform {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toQuat(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
+
+// Broadphase groups: plain colliders (static or moved by their transform, character
+// controllers) pair only with bodies; bodies pair with everything.
+inline constexpr int kGroupStatic = 1;
+inline constexpr int kGroupBody = 2;
+// Bits of btCollisionObject::getUserIndex2(); the layer is getUserIndex().
+inline constexpr int kFlagTrigger = 1;
+inline constexpr int kFlagController = 2;
+
+struct ColliderState {
+    ColliderShape shape;                  // world shape as last synced
+    std::unique_ptr<btCollisionShape> bt; // the shape Bullet tests (null: nothing to test)
+    std::shared_ptr<const MeshData> mesh; // mesh colliders: the triangles behind `meshShape`
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<btBvhTriangleMeshShape> meshShape;
+    btCollisionObject object;             // used unless a rigid body carries this shape
+    bool inWorld = false;                 // `object` is in Bullet's world
+    bool participating = false;           // active, enabled, with a shape
+    bool queued = false;                  // on the world's dirty list
+    bool counted = false;                 // counted among the plain triggers in the world
+    bool shapeDirty = true;
+    uint64_t syncedVersion = 0;           // Transform::version() synced
+    RigidBody* body = nullptr;            // the body whose shape this is
+    btCollisionObject* bodyObject = nullptr; // that body's Bullet object
+};
+
+struct BodyState {
+    btDefaultMotionState motion;
+    btEmptyShape empty; // shape of a body that has no collider
+    std::unique_ptr<btRigidBody> body;
+    Collider* collider = nullptr; // whose shape it carries
+    Vec3 comOffset{0};            // centre of the shape in the object's frame (scaled)
+    bool inWorld = false;
+    bool queued = false;
+    uint64_t syncedVersion = 0;
+    btVector3 frozenPosition{0, 0, 0};
+};
+
+// One touching pair, lower pointer first.
+struct ContactPair {
+    Collider* a;
+    Collider* b;
+    bool trigger;
+    friend bool operator<(const ContactPair& x, const ContactPair& y) {
+        return x.a != y.a ? x.a < y.a : x.b < y.b;
+    }
+    friend bool operator==(const ContactPair& x, const ContactPair& y) { return x.a == y.a && x.b == y.b; }
+};
+
+struct ContactEvent {
+    Collider* a;
+    Collider* b;
+    enum Kind { CollisionEnter, TriggerEnter, TriggerExit } kind;
+};
+
+// Keeps pairs of one object's colliders apart (a body and the other colliders of its object).
+struct SameObjectFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SameObjectFilter filter;
+
+    std::vector<Collider*> colliders; // registered, in order of arrival
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> dirtyColliders;
+    std::vector<RigidBody*> dirtyBodies;
+    std::vector<CharacterController*> controllers;
+    uint64_t syncedEpoch = ~0ull;
+    uint64_t staticEpoch = 0; // bumped when static geometry moved, changed or came or went
+    size_t triggerCount = 0;  // plain (bodiless) triggers in the world, for controller moves
+    bool dispatching = false;
+
+    std::vector<ContactPair> touching, current; // sorted
+    std::vector<ContactEvent> events;
+    std::vector<Collider*> controllerScratch;
+
+    Impl() {
+        world.setForceUpdateAllAabbs(false); // we update moved static objects ourselves
+        broadphase.m_deferedcollide = true;  // new pairs are found once per step, not per move
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+    }
+};
+
+// Collision object that stands for a collider in queries and contacts (its body's if bound).
+inline btCollisionObject* activeObject(Collider& c) {
+    ColliderState& s = c.physicsState();
+    if (s.body) return s.bodyObject;
+    return s.inWorld ? &s.object : nullptr;
+}
+inline Collider* colliderOf(const btCollisionObject* o) { return static_cast<Collider*>(o->getUserPointer()); }
+
+// Exact ray test against a primitive shape; false for meshes or a miss. `dir` is unit length.
+bool rayShape(const ColliderShape& s, Vec3 origin, Vec3 dir, float maxDist, float& t, Vec3& normal);
+
+// Ray query on Bullet's broadphase with our own exact tests for primitive shapes (Bullet's
+// ray-versus-convex cast is slower and only good to about a millimetre); meshes go through
+// Bullet's triangle ray test. Derived classes say which objects count and take the hits.
+struct ExactRayCallback : btCollisionWorld::RayResultCallback {
+    Vec3 origin, dir;
+    float len;
+    ExactRayCallback(Vec3 o, Vec3 d, float l) : origin(o), dir(d), len(l) {}
+    virtual bool wanted(const btCollisionObject* co) const = 0;
+    virtual void hit(const btCollisionObject* co, float t, Vec3 normal) = 0;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!wanted(co)) return false;
+        const ColliderShape& s = colliderOf(co)->physicsState().shape;
+        if (s.kind == ColliderShape::Kind::Mesh) return true;
+        float t;
+        Vec3 n;
+        // Bullet's query callbacks are const; the hit is our result, not its state.
+        if (rayShape(s, origin, dir, len, t, n)) const_cast<ExactRayCallback*>(this)->hit(co, t, n);
+        return false;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
+        Vec3 n = inWorld ? toVec(r.m_hitNormalLocal)
+                         : toVec(r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+        const float l = glm::length(n);
+        n = l > 0 ? n / l : n;
+        if (glm::dot(n, dir) > 0) n = -n;
+        hit(r.m_collisionObject, r.m_hitFraction * len, n);
+        return m_closestHitFraction;
+    }
+};
+
+} // namespace platform

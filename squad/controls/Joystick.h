@@ -1,0 +1,50 @@
+// Joystick: the on-screen movement stick. Turns the finger it holds into `position`, each axis
+// in -1..1, which the soldier's movement reads. Touch-pad mode reacts to a fixed zone instead.
+#pragma once
+#include "platform/core/Script.h"
+#include "platform/gui/ScreenImage.h"
+#include "squad/controls/Boundary.h"
+
+#include <vector>
+
+namespace game {
+
+using namespace platform;
+
+class Joystick : public Script {
+public:
+    static inline std::vector<Ref<Joystick>> joysticks;
+    static inline bool enumeratedJoysticks = false;
+
+    float defaultScreenHeight = 320;
+    float thumbHeight = 100;
+    bool touchPad = false;
+    Rect touchZone{0, 0, 0, 0};
+    Vec2 deadZone{0, 0};
+    bool normalize = false;
+    Vec2 position{0, 0};
+    int lastFingerId = -1;
+    Vec2 fingerDownPos{0, 0};
+    Ref<ScreenImage> gui;
+    Rect defaultRect{0, 0, 0, 0};
+    Boundary guiBoundary;
+    Vec2 guiTouchOffset{0, 0};
+    Vec2 guiCenter{0, 0};
+    float pixelInsetX = 10;
+    float pixelInsetY = 10;
+
+    static void describe(ScriptType<Joystick>& t);
+
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+    void AdjustJoystick();
+    void ResetJoystick();
+    void LatchedFinger(int fingerId);
+
+private:
+    ScreenImage& image();
+};
+
+} // namespace game

@@ -1,0 +1,9 @@
+#include "squad/flow/FlowScripts.h"
+
+#include "squad/flow/GameControllerNew.h"
+
+namespace game {
+
+void registerFlowScripts(platform::Registry& r) { r.add<GameControllerNew>("GameControllerNew"); }
+
+} // namespace game

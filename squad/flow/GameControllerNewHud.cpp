@@ -1,0 +1,119 @@
+// The squad HUD: the part of GameControllerNew drawn in each GUI pass (score, health gauges,
+// zoom button and scope, crosshair, and the switch button that hands control between soldiers).
+#include "platform/gui/Gui.h"
+#include "platform/render/Camera.h"
+#include "squad/controls/FireButton.h"
+#include "squad/flow/GameControllerNew.h"
+#include "squad/health/PlayerHealth.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kGreenControl = "Third Person Control (Green)";
+constexpr const char* kBrownControl = "Third Person Control (Brown)";
+} // namespace
+
+void GameControllerNew::startHud() {
+    // The score text's size follows the screen width.
+    if (mySkin.customStyles.size() < 2) throw MissingReference("mySkin custom style 1");
+    mySkin.customStyles[1].fontSize = screenWidth() / 30;
+}
+
+void GameControllerNew::ActiveZoomTex() { zoomTexGO->setActive(true); }
+
+void GameControllerNew::drawGauges(Gui& gui, float W, float H) {
+    const GuiStyle& scoreStyle = mySkin.customStyles.at(1);
+    gui.drawTexture({0.45f * W, 0.01f * H, 0.15f * H * 2.86f, 0.15f * H}, scoreTex);
+    gui.label({0.62f * W, 0.06f * H, 0.3f * W, 0.3f * H}, std::to_string(score), scoreStyle);
+
+    // A reading of exactly 999 keeps the gauge at the last other reading.
+    const float shownGreen = PlayerHealthGreen::myHealth != 999.0f ? (currentHealthGreen = PlayerHealthGreen::myHealth)
+                                                                     : currentHealthGreen;
+    const float fy = static_cast<float>(btnHealthY), fh = static_cast<float>(btnHealthHeight);
+    const float fw = static_cast<float>(btnHealthWidth);
+    gui.drawTexture({0.025f * W, 0.035f * H, 0.115f * H * 3.73f, 0.115f * H}, clockBGGreen);
+    gui.drawTexture({0.167f * H, fy + fy * 2.2f, (shownGreen / 1000.0f) * fw / 1.23f, fh + fh * -1.4f}, clockFGGreen);
+
+    const float shownBrown = PlayerHealthBrown::myHealth != 999.0f ? (currentHealthBrown = PlayerHealthBrown::myHealth)
+                                                                     : currentHealthBrown;
+    gui.drawTexture({0.025f * W, 0.17f * H, 0.115f * H * 3.73f, 0.115f * H}, clockBGBrown);
+    gui.drawTexture({0.167f * H, fy + fy * 5.65f, (shownBrown / 1000.0f) * fw / 1.23f, fh + fh * -1.37f}, clockFGBrown);
+}
+
+void GameControllerNew::onGui(Gui& gui) {
+    const float W = static_cast<float>(gui.screenWidth());
+    const float H = static_cast<float>(gui.screenHeight());
+    const bool hidden = isPause || heroDied || missionCompleted;
+    const GuiStyle& buttonStyle = mySkin.customStyles.at(0);
+    const Rect zoomRect{0.85f * W, 0.5f * H, 0.17f * H, 0.17f * H};
+
+    // 1. score and gauges
+    if (!hidden) drawGauges(gui, W, H);
+
+    // 2. zoom button
+    if (!hidden && gui.button(zoomRect, zoomBtnTex, buttonStyle)) {
+        if (find(kBrownControl))
+            FireButton::isZoomBrown = !FireButton::isZoomBrown;
+        else if (find(kGreenControl))
+            FireButton::isZoomGreen = !FireButton::isZoomGreen;
+    }
+
+    // 3. scope or crosshair
+    const bool brownUnder = find(kBrownControl) != nullptr;
+    const bool greenUnder = !brownUnder && find(kGreenControl) != nullptr;
+    auto easeToScope = [&] {
+        if (Camera* cam = Camera::main(world())) cam->fieldOfView = lerp(cam->fieldOfView, 20.0f, 2.0f * deltaTime());
+    };
+    auto crosshair = [&] {
+        zoomTexGO->setActive(false);
+        gui.drawTexture({0.475f * W, 0.455f * H, 0.1f * H, 0.1f * H}, crossHair);
+    };
+    if (!hidden && brownUnder) {
+        if (FireButton::isZoomBrown) {
+            ActiveZoomTex();
+            easeToScope();
+            if (gui.button(zoomRect, zoomBtnTex, buttonStyle)) FireButton::isZoomBrown = !FireButton::isZoomBrown;
+        } else {
+            crosshair();
+        }
+    } else if (!hidden && greenUnder) {
+        if (FireButton::isZoomGreen) {
+            easeToScope();
+            zoomTexGO->setActive(true);
+            if (gui.button(zoomRect, zoomBtnTex, buttonStyle)) FireButton::isZoomGreen = !FireButton::isZoomGreen;
+        } else {
+            crosshair();
+        }
+    }
+
+    // 4. switch button
+    if (hidden) return;
+    const Rect normal{0.07f * W, 0.35f * H, 0.14f * H * 1.52f, 0.14f * H};
+    const Rect large{0.055f * W, 0.335f * H, 0.17f * H * 1.52f, 0.17f * H};
+    if (blinkSwitchPlayer) {
+        invoke("BlinkHandler", 1.5f);
+        bool pressed = gui.button(startBlink ? large : normal, switchBtnTex, buttonStyle);
+        if (!pressed && PlayerHealthGreen::myHealth > 0 && PlayerHealthBrown::myHealth > 0) return;
+        blinkSwitchPlayer = false;
+        switchSoldier();
+    } else if (gui.button(normal, switchBtnTex, buttonStyle)) {
+        switchSoldier();
+    }
+}
+
+void GameControllerNew::switchSoldier() {
+    fader->setActive(true);
+    if (greenControl->activeSelf()) {
+        greenSoldier->setParent(nullptr);
+        greenControl->setActive(false);
+        brownControl->setActive(true);
+        brownSoldier->setParent(&parentOfBrownSoldier.get());
+    } else if (brownControl->activeSelf()) {
+        brownSoldier->setParent(nullptr);
+        greenSoldier->setParent(&parentOfGreenSoldier.get());
+        brownControl->setActive(false);
+        greenControl->setActive(true);
+    }
+}
+
+} // namespace game

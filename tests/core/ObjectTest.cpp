@@ -1,0 +1,301 @@
+// Scene objects: end-of-frame destruction, finding by name and tag, activation and the
+// lifecycle hooks it drives, and copies of object trees.
+#include "Recorder.h"
+
+namespace platform::test {
+namespace {
+
+class ObjectTest : public WorldTest {
+protected:
+    const TypeInfo& recorderType = registry().add<Recorder>("Recorder");
+    Journal j;
+};
+
+// ---------------------------------------------------------------- destruction
+
+// Looks an object up by name in every update.
+class Seeker : public Script {
+public:
+    std::string name;
+    std::vector<bool> found;
+    void update() override { found.push_back(find(name) != nullptr); }
+};
+
+TEST_F(ObjectTest, DestroyedObjectStaysFindableUntilTheEndOfTheFrame) {
+    struct Killer : Script {
+        bool fire = false;
+        void update() override {
+            if (fire) {
+                if (auto* v = find("Victim")) destroy(*v);
+                fire = false;
+            }
+        }
+    };
+    auto& killer = addScript<Killer>(createObject("Killer"));
+    SceneObject& victim = createObject("Victim");
+    SceneObject& child = createObject("Child", &victim);
+    addRecorder(*this, child, j, "child");
+    auto& seeker = addScript<Seeker>(createObject("Seeker"), [](Seeker& s) { s.name = "Victim"; });
+    Ref<SceneObject> childRef = &child;
+
+    stepFrames(1);
+    killer.fire = true;
+    take(j);
+    stepFrames(1);
+    EXPECT_EQ(seeker.found, (std::vector<bool>{true, true})); // found after the destroy call
+    // The child went with its parent, at the end of the frame, after its last lateUpdate.
+    EXPECT_EQ(take(j), (Journal{"child.fixedUpdate", "child.update", "child.lateUpdate", "child.onDisable",
+                                "child.onDestroy"}));
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(world().find("Victim"), nullptr);
+    EXPECT_EQ(world().find("Child"), nullptr);
+    stepFrames(1);
+    EXPECT_EQ(seeker.found.back(), false);
+    EXPECT_EQ(world().objectCount(), 2u);
+}
+
+TEST_F(ObjectTest, DelayedDestructionWaitsItsSecondsOfGameTime) {
+    SceneObject& o = createObject("Smoke");
+    Ref<SceneObject> ref = &o;
+    world().destroy(o, 1.0f);
+    stepFrames(59);
+    EXPECT_TRUE(ref);
+    stepFrames(1); // game time reaches 1.0 s in frame 60
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(ObjectTest, DestroyingAChildAloneLeavesTheParent) {
+    SceneObject& parent = createObject("P");
+    SceneObject& a = createObject("A", &parent);
+    createObject("B", &parent);
+    world().destroy(a);
+    stepFrames(1);
+    ASSERT_EQ(parent.children().size(), 1u);
+    EXPECT_EQ(parent.children()[0]->name(), "B");
+    EXPECT_EQ(parent.findChild("A"), nullptr);
+}
+
+TEST_F(ObjectTest, DestroyedComponentGoesAtTheEndOfTheFrame) {
+    SceneObject& o = createObject("O");
+    Recorder& r = addRecorder(*this, o, j, "r");
+    stepFrames(1);
+    take(j);
+    world().destroy(r);
+    stepFrames(2);
+    EXPECT_EQ(take(j), (Journal{"r.fixedUpdate", "r.update", "r.lateUpdate", "r.onDisable", "r.onDestroy"}));
+    EXPECT_TRUE(o.components().empty());
+}
+
+// ---------------------------------------------------------------- find
+
+TEST_F(ObjectTest, FindFollowsActivationRenamesRetagsAndDestruction) {
+    SceneObject& e1 = createObject("Enemy");
+    SceneObject& e2 = createObject("Enemy");
+    SceneObject& holder = createObject("Holder");
+    SceneObject& e3 = createObject("Enemy", &holder);
+    for (SceneObject* e : {&e1, &e2, &e3}) e->setTag("RifleEnemy");
+    auto all = [&] { return world().findAllWithTag("RifleEnemy"); };
+
+    EXPECT_EQ(world().find("Enemy"), &e1); // first in scene order
+    EXPECT_EQ(world().findWithTag("RifleEnemy"), &e1);
+    EXPECT_EQ(all(), (std::vector<SceneObject*>{&e1, &e2, &e3}));
+
+    e1.setActive(false);
+    EXPECT_EQ(world().find("Enemy"), &e2);
+    EXPECT_EQ(world().findAny("Enemy"), &e2);
+    e1.setActive(true);
+    EXPECT_EQ(world().find("Enemy"), &e1); // back in its place, not at the end
+
+    holder.setActive(false); // hides its child too
+    EXPECT_EQ(world().countWithTag("RifleEnemy"), 2u);
+    holder.setActive(true);
+
+    e1.setName("Dead Enemy");
+    EXPECT_EQ(world().find("Enemy"), &e2);
+    EXPECT_EQ(world().find("Dead Enemy"), &e1);
+    e1.setName("Enemy");
+    EXPECT_EQ(world().find("Enemy"), &e1);
+
+    e2.setTag("Untagged");
+    EXPECT_EQ(all(), (std::vector<SceneObject*>{&e1, &e3}));
+    e2.setTag("RifleEnemy");
+    EXPECT_EQ(all(), (std::vector<SceneObject*>{&e1, &e2, &e3}));
+
+    world().destroy(e1);
+    EXPECT_EQ(world().find("Enemy"), &e1); // until the frame ends
+    stepFrames(1);
+    EXPECT_EQ(world().find("Enemy"), &e2);
+    EXPECT_EQ(world().countWithTag("RifleEnemy"), 2u);
+
+    // All of them inactive: find gives nothing, findAny the first inactive one.
+    e2.setActive(false);
+    e3.setActive(false);
+    EXPECT_EQ(world().find("Enemy"), nullptr);
+    EXPECT_EQ(world().findWithTag("RifleEnemy"), nullptr);
+    EXPECT_EQ(world().findAny("Enemy"), &e2);
+    EXPECT_EQ(world().find("Nobody"), nullptr);
+}
+
+TEST_F(ObjectTest, FindWorksForLongNames) {
+    SceneObject& o = createObject("Third Person Control (Green)");
+    o.setTag("A tag that is longer than short-string storage");
+    EXPECT_EQ(world().find(std::string_view("Third Person Control (Green)")), &o);
+    EXPECT_EQ(world().findWithTag("A tag that is longer than short-string storage"), &o);
+}
+
+// ---------------------------------------------------------------- activation and lifecycle
+
+TEST_F(ObjectTest, InactiveObjectsRunNothingAndHearOfActivationChanges) {
+    SceneObject& parent = createObject("Parent");
+    SceneObject& child = createObject("Child", &parent);
+    addRecorder(*this, child, j, "c");
+    stepFrames(1);
+    take(j);
+
+    parent.setActive(false);
+    EXPECT_EQ(take(j), Journal{"c.onDisable"});
+    stepFrames(3);
+    EXPECT_TRUE(take(j).empty());
+    child.setActive(false); // already hidden by its parent: nothing to tell
+    parent.setActive(true);
+    EXPECT_TRUE(take(j).empty());
+    child.setActive(true);
+    EXPECT_EQ(take(j), Journal{"c.onEnable"});
+    stepFrames(1);
+    EXPECT_EQ(take(j), (Journal{"c.fixedUpdate", "c.update", "c.lateUpdate"}));
+
+    // A disabled script on an active object hears onDisable/onEnable and runs no hooks.
+    auto& r = *child.getComponent<Recorder>();
+    r.setEnabled(false);
+    stepFrames(2);
+    r.setEnabled(true);
+    EXPECT_EQ(take(j), (Journal{"c.onDisable", "c.onEnable"}));
+}
+
+TEST_F(ObjectTest, ScriptOnAHiddenObjectWakesAndStartsWhenShown) {
+    SceneObject& o = createObject("Hidden");
+    o.setActive(false);
+    addRecorder(*this, o, j, "h");
+    stepFrames(2);
+    EXPECT_TRUE(take(j).empty());
+    o.setActive(true);
+    EXPECT_EQ(take(j), (Journal{"h.awake", "h.onEnable"}));
+    stepFrames(1);
+    EXPECT_EQ(take(j), (Journal{"h.start", "h.fixedUpdate", "h.update", "h.lateUpdate"}));
+}
+
+TEST_F(ObjectTest, LoadedObjectsWakeTogetherInSceneOrder) {
+    world().beginLoading();
+    SceneObject& a = createObject("A");
+    SceneObject& b = createObject("B");
+    addRecorder(*this, a, j, "a1");
+    addRecorder(*this, b, j, "b1");
+    addRecorder(*this, a, j, "a2");
+    EXPECT_TRUE(j.empty()); // nothing wakes while loading
+    world().endLoading();
+    EXPECT_EQ(take(j), (Journal{"a1.awake", "a1.onEnable", "a2.awake", "a2.onEnable", "b1.awake", "b1.onEnable"}));
+}
+
+TEST_F(ObjectTest, ScriptAddedWhileLoadingToAnOlderObjectWakesToo) {
+    SceneObject& kept = createObject("Kept");
+    world().beginLoading();
+    addRecorder(*this, kept, j, "k");
+    world().endLoading();
+    EXPECT_EQ(take(j), (Journal{"k.awake", "k.onEnable"}));
+    stepFrames(1);
+    EXPECT_EQ(take(j), (Journal{"k.start", "k.update", "k.lateUpdate"}));
+}
+
+TEST_F(ObjectTest, ChildrenAreActiveWhenTheParentHearsOnEnable) {
+    struct Parent : Script {
+        bool childSeen = false;
+        void onEnable() override { childSeen = find("Kid") != nullptr; }
+    };
+    SceneObject& p = createObject("P");
+    createObject("Kid", &p);
+    p.setActive(false);
+    auto& s = addScript<Parent>(p);
+    p.setActive(true);
+    EXPECT_TRUE(s.childSeen);
+}
+
+// ---------------------------------------------------------------- copies
+
+class Holder : public Script {
+public:
+    Ref<SceneObject> gun;      // inside the copied tree
+    Ref<SceneObject> target;   // outside it
+    Ref<Holder> self;
+    float speed = 1;
+    bool gunSetAtAwake = false;
+    void awake() override { gunSetAtAwake = static_cast<bool>(gun); }
+
+    static void describe(ScriptType<Holder>& t) {
+        t.field("gun", &Holder::gun).field("target", &Holder::target).field("self", &Holder::self)
+            .field("speed", &Holder::speed);
+    }
+};
+
+TEST_F(ObjectTest, CopyRedirectsReferencesInsideTheTreeAndKeepsThoseOutside) {
+    registry().add<Holder>("Holder");
+    SceneObject& target = createObject("Target");
+    SceneObject& soldier = createObject("Soldier");
+    soldier.setTag("Squad");
+    SceneObject& gun = createObject("Gun", &soldier, {0, 1, 0});
+    Holder& h = addScript<Holder>(soldier, [&](Holder& s) {
+        s.gun = &gun;
+        s.target = &target;
+        s.speed = 3.5f;
+    });
+    h.self = &h;
+
+    SceneObject& c = world().copy(soldier, {10, 0, 0}, eulerToQuat({0, 90, 0}));
+    Holder* ch = c.getComponent<Holder>();
+    ASSERT_NE(ch, nullptr);
+    ASSERT_EQ(c.children().size(), 1u);
+    SceneObject* cgun = c.children()[0];
+    EXPECT_EQ(c.name(), "Soldier");
+    EXPECT_EQ(c.tag(), "Squad");
+    EXPECT_EQ(ch->gun.raw(), cgun);
+    EXPECT_EQ(ch->target.raw(), &target);
+    EXPECT_EQ(ch->self.raw(), ch);
+    EXPECT_FLOAT_EQ(ch->speed, 3.5f);
+    EXPECT_TRUE(ch->gunSetAtAwake); // woke once complete
+    EXPECT_EQ(h.gun.raw(), &gun);   // the original is untouched
+    EXPECT_NEAR(glm::distance(c.transform().position(), Vec3(10, 0, 0)), 0, 1e-5f);
+    EXPECT_NEAR(glm::distance(cgun->transform().position(), Vec3(10, 1, 0)), 0, 1e-5f);
+    EXPECT_EQ(world().findAllWithTag("Squad").size(), 2u);
+    // The copy's references keep their field names for messages.
+    EXPECT_STREQ(ch->target.label(), "target");
+}
+
+class Sleeper : public Script {
+public:
+    static inline int awakes = 0;
+    int updates = 0;
+    void awake() override { ++awakes; }
+    void update() override { ++updates; }
+};
+
+TEST_F(ObjectTest, CopyOfAHiddenTreeStaysAsleepUntilShown) {
+    registry().add<Sleeper>("Sleeper");
+    SceneObject& o = createObject("Template");
+    o.setActive(false);
+    addScript<Sleeper>(o);
+    Sleeper::awakes = 0;
+    SceneObject& c = world().copy(o, Vec3(0), Quat(1, 0, 0, 0));
+    EXPECT_FALSE(c.activeSelf());
+    EXPECT_EQ(world().find("Template"), nullptr);
+    stepFrames(2);
+    EXPECT_EQ(Sleeper::awakes, 0);
+    EXPECT_EQ(c.getComponent<Sleeper>()->updates, 0);
+    c.setActive(true);
+    EXPECT_EQ(Sleeper::awakes, 1);
+    EXPECT_EQ(world().find("Template"), &c);
+    stepFrames(2);
+    EXPECT_EQ(c.getComponent<Sleeper>()->updates, 2);
+    EXPECT_EQ(o.getComponent<Sleeper>()->updates, 0); // the hidden original still runs nothing
+}
+
+} // namespace
+} // namespace platform::test

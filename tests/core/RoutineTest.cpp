@@ -1,0 +1,111 @@
+// Resumable routines: waits in game time or by frame, several per script, by name, ending with
+// their object but not with their script's enabled flag.
+#include "Recorder.h"
+
+namespace platform::test {
+namespace {
+
+// Counts the routine frames it owns, so a test can see they were freed.
+struct FrameGuard {
+    int* alive;
+    explicit FrameGuard(int* a) : alive(a) { ++*alive; }
+    ~FrameGuard() { --*alive; }
+};
+
+class Blinker : public Script {
+public:
+    std::vector<std::string> notes;
+    int* framesAlive = nullptr; // routine frames not yet freed
+
+    void note(const std::string& what) {
+        notes.push_back(what + "@" + std::to_string(world().frameCount()));
+    }
+    Routine wait(std::string tag, float seconds) {
+        FrameGuard g(framesAlive);
+        note(tag + ".begin");
+        co_await WaitSeconds{seconds};
+        note(tag + ".end");
+    }
+    Routine everyFrame(std::string tag, int n) {
+        FrameGuard g(framesAlive);
+        for (int i = 0; i < n; ++i) {
+            note(tag);
+            co_await NextFrame{};
+        }
+    }
+    Routine Blink() { return everyFrame("blink", 1000); }
+
+    static void describe(ScriptType<Blinker>& t) { t.routine("Blink", &Blinker::Blink); }
+};
+
+class RoutineTest : public WorldTest {
+protected:
+    const TypeInfo& type = registry().add<Blinker>("Blinker");
+    int framesAlive = 0;
+    Blinker& b = addScript<Blinker>(createObject("B"), [this](Blinker& s) { s.framesAlive = &framesAlive; });
+};
+
+TEST_F(RoutineTest, WaitSecondsResumesWhenGameTimeHasPassed) {
+    stepFrames(1); // frame 1 at 16.667 ms
+    b.startRoutine(b.wait("w", 0.5f));
+    stepSeconds(1);
+    // 16.667 ms + 0.5 s is first reached in frame 31.
+    EXPECT_EQ(b.notes, (std::vector<std::string>{"w.begin@1", "w.end@31"}));
+    EXPECT_EQ(framesAlive, 0);
+    EXPECT_EQ(world().routines().running(), 0u);
+}
+
+TEST_F(RoutineTest, ZeroWaitsStillYieldToALaterFrame) {
+    b.startRoutine(b.wait("zero", 0));
+    b.startRoutine(b.everyFrame("f", 3));
+    stepFrames(4);
+    EXPECT_EQ(b.notes, (std::vector<std::string>{"zero.begin@0", "f@0", "zero.end@1", "f@1", "f@2"}));
+}
+
+TEST_F(RoutineTest, SeveralRoutinesOnOneScriptRunSideBySide) {
+    b.startRoutine(b.everyFrame("a", 3));
+    b.startRoutine(b.wait("w", 0.02f));
+    b.startRoutine(b.everyFrame("b", 2));
+    EXPECT_EQ(world().routines().runningFor(b), 3u);
+    stepFrames(3);
+    EXPECT_EQ(b.notes, (std::vector<std::string>{"a@0", "w.begin@0", "b@0", "a@1", "b@1", "a@2", "w.end@2"}));
+}
+
+TEST_F(RoutineTest, EndsWhenItsObjectIsDestroyed) {
+    b.startRoutine(b.everyFrame("tick", 1000));
+    b.startRoutine(b.wait("w", 10));
+    stepFrames(2);
+    EXPECT_EQ(framesAlive, 2);
+    world().destroy(b.object());
+    EXPECT_EQ(b.notes.back(), "tick@2");
+    stepFrames(1); // runs once more in the frame of the destruction, then goes with the object
+    EXPECT_EQ(world().routines().running(), 0u);
+    EXPECT_EQ(framesAlive, 0); // the routines' locals were destroyed
+    stepFrames(3);
+}
+
+TEST_F(RoutineTest, GoesOnWhileItsScriptIsDisabled) {
+    b.startRoutine(b.everyFrame("tick", 3));
+    b.setEnabled(false);
+    stepFrames(3);
+    EXPECT_EQ(b.notes, (std::vector<std::string>{"tick@0", "tick@1", "tick@2"}));
+}
+
+TEST_F(RoutineTest, StartedByName) {
+    EXPECT_TRUE(b.startRoutine("Blink"));
+    stepFrames(2);
+    EXPECT_EQ(b.notes, (std::vector<std::string>{"blink@0", "blink@1", "blink@2"}));
+    EXPECT_FALSE(b.startRoutine("Nope"));
+    EXPECT_TRUE(logContains("Blinker has no routine \"Nope\""));
+}
+
+TEST_F(RoutineTest, FrameWaitsGoOnAtTimeScaleZeroButSecondWaitsDoNot) {
+    world().setTimeScale(0);
+    b.startRoutine(b.wait("w", 0.1f));
+    b.startRoutine(b.everyFrame("f", 3));
+    stepFrames(5);
+    EXPECT_EQ(b.notes, (std::vector<std::string>{"w.begin@0", "f@0", "f@1", "f@2"}));
+}
+
+} // namespace
+} // namespace platform::test

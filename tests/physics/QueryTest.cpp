@@ -1,0 +1,255 @@
+#include "PhysicsFixture.h"
+
+#include "platform/render/Camera.h"
+
+namespace platform::test {
+namespace {
+
+class QueryTest : public PhysicsFixture {};
+
+// Each shape sits so that a ray from the origin along +z meets its near side at z = 5.
+struct ShapeCase {
+    const char* name;
+    void (*build)(SceneObject&);
+    Vec3 origin, direction;
+    float distance;
+    Vec3 normal;
+};
+
+const ShapeCase kShapes[] = {
+    {"box", [](SceneObject& o) { o.transform().setPosition({0, 0, 6}); o.addComponent<BoxCollider>().setSize({2, 2, 2}); },
+     {0, 0, 0}, {0, 0, 1}, 5, {0, 0, -1}},
+    {"scaled box with centre",
+     [](SceneObject& o) {
+         o.transform().setPosition({0, 0, 3});
+         o.transform().setLocalScale({1, 1, 2});
+         auto& b = o.addComponent<BoxCollider>();
+         b.setSize({1, 1, 1});
+         b.setCenter({0, 0, 1.25f}); // world centre z = 5.5, half depth 1
+     },
+     {0, 0, 0}, {0, 0, 1}, 4.5f, {0, 0, -1}},
+    {"box turned 45 degrees, hit on its edge-on face",
+     [](SceneObject& o) {
+         o.transform().setPosition({0, 0, 5 + std::sqrt(2.0f)});
+         o.transform().setEulerAngles({0, 45, 0});
+         o.addComponent<BoxCollider>().setSize({2, 2, 2});
+     },
+     {-0.5f, 0, 0}, {0, 0, 1}, 5.5f, {-std::sqrt(0.5f), 0, -std::sqrt(0.5f)}},
+    {"sphere", [](SceneObject& o) { o.transform().setPosition({0, 0, 6}); o.addComponent<SphereCollider>().setRadius(1); },
+     {0, 0, 0}, {0, 0, 1}, 5, {0, 0, -1}},
+    {"sphere off-centre",
+     [](SceneObject& o) { o.transform().setPosition({0, 0, 7}); o.addComponent<SphereCollider>().setRadius(2); },
+     {0, 1, 0}, {0, 0, 1}, 7 - std::sqrt(3.0f), {0, 0.5f, -std::sqrt(3.0f) / 2}},
+    {"capsule from the side",
+     [](SceneObject& o) { o.transform().setPosition({0, 0, 5.5f}); o.addComponent<CapsuleCollider>().setRadius(0.5f); },
+     {0, 0.3f, 0}, {0, 0, 1}, 5, {0, 0, -1}},
+    {"capsule from above, on its cap",
+     [](SceneObject& o) { o.transform().setPosition({0, -6, 0}); o.addComponent<CapsuleCollider>(); },
+     {0, 0, 0}, {0, -1, 0}, 5, {0, 1, 0}},
+    {"capsule along z, on its cap",
+     [](SceneObject& o) {
+         o.transform().setPosition({0, 0, 6});
+         auto& c = o.addComponent<CapsuleCollider>();
+         c.setDirection(2);
+         c.setHeight(2);
+     },
+     {0, 0, 0}, {0, 0, 1}, 5, {0, 0, -1}},
+    {"mesh quad", [](SceneObject& o) {
+         o.transform().setPosition({0, 0, 5});
+         o.addComponent<MeshCollider>().setMesh(std::make_shared<const MeshData>(MeshData::quad(4)));
+     },
+     {0, 0, 0}, {0, 0, 1}, 5, {0, 0, -1}},
+};
+
+TEST_F(QueryTest, RayHitsEachShapeAtItsExactDistanceAndNormal) {
+    for (const ShapeCase& c : kShapes) {
+        SCOPED_TRACE(c.name);
+        SceneObject& o = w.createObject(c.name);
+        o.setTag("Target");
+        c.build(o);
+        RaycastHit hit;
+        ASSERT_TRUE(phys.raycast(c.origin, c.direction * 3.0f, hit)); // direction needs no unit length
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        EXPECT_NEAR(glm::length(hit.point - (c.origin + c.direction * c.distance)), 0, 1e-4f);
+        EXPECT_NEAR(glm::length(hit.normal - c.normal), 0, 1e-3f);
+        EXPECT_EQ(hit.object, &o);
+        EXPECT_EQ(hit.collider, o.getComponent<Collider>());
+        EXPECT_EQ(hit.tag(), "Target");
+        // Within a shorter length the same ray finds nothing.
+        EXPECT_FALSE(phys.raycast(c.origin, c.direction, c.distance - 0.01f));
+        o.setActive(false);
+    }
+}
+
+TEST_F(QueryTest, SwitchedOffCollidersAndInactiveObjectsAreNotHit) {
+    SceneObject& o = box("Wall", {0, 0, 5}, {2, 2, 1});
+    auto& col = *o.getComponent<BoxCollider>();
+    ASSERT_TRUE(phys.raycast({0, 0, 0}, {0, 0, 1}));
+
+    col.setEnabled(false);
+    EXPECT_FALSE(phys.raycast({0, 0, 0}, {0, 0, 1}));
+    col.setEnabled(true);
+    EXPECT_TRUE(phys.raycast({0, 0, 0}, {0, 0, 1}));
+
+    SceneObject& parent = w.createObject("Parent");
+    o.setParent(&parent);
+    parent.setActive(false);
+    EXPECT_FALSE(phys.raycast({0, 0, 0}, {0, 0, 1}));
+    parent.setActive(true);
+    EXPECT_TRUE(phys.raycast({0, 0, 0}, {0, 0, 1}));
+}
+
+TEST_F(QueryTest, LayerMasksAndTriggers) {
+    SceneObject& near = box("Near", {0, 0, 3}, {2, 2, 1});
+    box("Far", {0, 0, 8}, {2, 2, 1});
+    RaycastHit hit;
+    near.getComponent<Collider>()->setLayer(kIgnoreRaycastLayer);
+    ASSERT_TRUE(phys.raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.object->name(), "Far");
+    ASSERT_TRUE(phys.raycast({0, 0, 0}, {0, 0, 1}, hit, kUnlimited, kAllLayers));
+    EXPECT_EQ(hit.object->name(), "Near");
+
+    near.getComponent<Collider>()->setLayer(5);
+    near.getComponent<Collider>()->setTrigger(true);
+    ASSERT_TRUE(phys.raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.object->name(), "Far");
+    ASSERT_TRUE(phys.raycast({0, 0, 0}, {0, 0, 1}, hit, kUnlimited, 1u << 5, Triggers::Hit));
+    EXPECT_EQ(hit.object->name(), "Near");
+}
+
+TEST_F(QueryTest, ReshapedAndMovedCollidersAreSeenByTheNextQuery) {
+    // A soldier's capsule: standing 2.1 high, crouching 1.6 (centre at half height).
+    SceneObject& soldier = w.createObject("Soldier");
+    soldier.transform().setPosition({0, 0, 10});
+    auto& cap = soldier.addComponent<CapsuleCollider>();
+    cap.setRadius(0.3f);
+    cap.setHeight(2.1f);
+    cap.setCenter({0, 1.05f, 0});
+    const Vec3 eye{0, 1.85f, 0};
+    ASSERT_TRUE(phys.raycast(eye, {0, 0, 1}));
+    cap.setHeight(1.6f);
+    cap.setCenter({0, 0.8f, 0});
+    EXPECT_FALSE(phys.raycast(eye, {0, 0, 1})); // over the crouching head, same frame
+    RaycastHit hit;
+    ASSERT_TRUE(phys.raycast({0, 0.8f, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 9.7f, 1e-4f);
+
+    // Moving and scaling the object (through a parent, too) moves the shape.
+    SceneObject& group = w.createObject("Group");
+    soldier.setParent(&group);
+    group.transform().setPosition({3, 0, 0});
+    EXPECT_FALSE(phys.raycast({0, 0.8f, 0}, {0, 0, 1}));
+    ASSERT_TRUE(phys.raycast({3, 0.8f, 0}, {0, 0, 1}, hit));
+    group.transform().setLocalScale({2, 1, 2});
+    ASSERT_TRUE(phys.raycast({3, 0.8f, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 20 - 0.6f, 1e-4f); // the soldier stands at z = 20 now, radius 0.6
+}
+
+TEST_F(QueryTest, BadInputIsNoHitAndLoggedOncePerKind) {
+    box("Wall", {0, 0, 5}, {2, 2, 1});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    RaycastHit hit;
+    std::vector<RaycastHit> all;
+    std::vector<Collider*> found;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(phys.raycast({0, 0, 0}, {0, 0, 0}, hit));
+        EXPECT_FALSE(phys.raycast({nan, 0, 0}, {0, 0, 1}, hit));
+        EXPECT_FALSE(phys.raycast({0, 0, 0}, {0, nan, 1}, hit));
+        EXPECT_FALSE(phys.raycast({0, 0, 0}, {0, 0, 1}, hit, nan));
+        EXPECT_EQ(phys.raycastAll({0, 0, 0}, {0, 0, 0}, all), 0u);
+        EXPECT_FALSE(phys.sphereCast({0, 0, 0}, 0.5f, {0, 0, 0}, hit));
+        EXPECT_FALSE(phys.sphereCast({0, 0, 0}, nan, {0, 0, 1}, hit));
+        EXPECT_EQ(phys.overlapSphere({0, nan, 5}, 1, found), 0u);
+    }
+    EXPECT_EQ(w.log().count("zero-length direction"), 1u);
+    EXPECT_EQ(w.log().count("NaN"), 1u);
+    EXPECT_EQ(w.log().count("radius"), 1u);
+    EXPECT_TRUE(phys.raycast({0, 0, 0}, {0, 0, 1}, hit)); // and the world works on
+}
+
+TEST_F(QueryTest, RayCastAllSweepsAndOverlaps) {
+    box("A", {0, 0, 8}, {2, 2, 1});
+    box("B", {0, 0, 3}, {2, 2, 1});
+    box("Aside", {5, 0, 5}, {1, 1, 1});
+    std::vector<RaycastHit> all;
+    ASSERT_EQ(phys.raycastAll({0, 0, 0}, {0, 0, 1}, all), 2u);
+    EXPECT_EQ(all[0].object->name(), "B");
+    EXPECT_NEAR(all[0].distance, 2.5f, 1e-4f);
+    EXPECT_EQ(all[1].object->name(), "A");
+    EXPECT_NEAR(all[1].distance, 7.5f, 1e-4f);
+    EXPECT_EQ(phys.raycastAll({0, 0, 0}, {0, 0, 1}, all, 5.0f), 1u);
+
+    // A sphere swept past the side of "B" still grazes it; a ray there misses.
+    RaycastHit hit;
+    ASSERT_TRUE(phys.sphereCast({1.3f, 0, 0}, 0.5f, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.object->name(), "B");
+    EXPECT_FALSE(phys.raycast({1.3f, 0, 0}, {0, 0, 1}, 6.0f));
+    ASSERT_TRUE(phys.capsuleCast({-3, -1, 5}, {-3, 1, 5}, 0.5f, {1, 0, 0}, hit, 10));
+    EXPECT_EQ(hit.object->name(), "Aside");
+    EXPECT_NEAR(hit.distance, 7.0f, 2e-3f);
+
+    std::vector<Collider*> found;
+    EXPECT_EQ(phys.overlapSphere({0, 0, 5.4f}, 2.5f, found), 2u);
+    EXPECT_EQ(phys.overlapSphere({0, 0, 5.5f}, 1.5f, found), 0u);
+    ASSERT_EQ(phys.overlapBox({4, 0, 5}, {0.6f, 0.6f, 0.6f}, Quat(1, 0, 0, 0), found), 1u);
+    EXPECT_EQ(found[0]->object().name(), "Aside");
+}
+
+TEST_F(QueryTest, RayFromTheCameraThroughTheCentreOfTheView) {
+    w.screen() = {800, 600};
+    SceneObject& camObj = w.createObject("Main Camera");
+    camObj.transform().setPosition({0, 2, -10});
+    auto& cam = camObj.addComponent<Camera>();
+    box("Target", {0, 2, 0}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(phys.raycastViewport(cam, {0.5f, 0.5f}, hit));
+    EXPECT_EQ(hit.object->name(), "Target");
+    EXPECT_NEAR(hit.point.z, -0.5f, 1e-4f);
+    ASSERT_TRUE(phys.raycastScreen(cam, {400, 300}, hit));
+    EXPECT_EQ(hit.object->name(), "Target");
+    EXPECT_FALSE(phys.raycastScreen(cam, {10, 10}, hit));
+}
+
+TEST_F(QueryTest, DestroyedCollidersLeaveTheWorld) {
+    SceneObject& o = box("Crate", {0, 0, 5}, {1, 1, 1});
+    SceneObject& other = box("Other", {0, 0, 9}, {1, 1, 1});
+    w.destroy(o);
+    w.destroy(*other.getComponent<BoxCollider>());
+    w.step(0.02f);
+    EXPECT_FALSE(phys.raycast({0, 0, 0}, {0, 0, 1}));
+    EXPECT_EQ(phys.colliderCount(), 0u);
+}
+
+TEST_F(QueryTest, WorldTrianglesForTheNavigationBuilder) {
+    SceneObject& o = box("Floor", {10, 0, 0}, {2, 1, 4}, {2, 1, 1});
+    std::vector<Vec3> v;
+    std::vector<int> idx;
+    o.getComponent<Collider>()->appendWorldTriangles(v, idx);
+    ASSERT_EQ(idx.size(), 36u);
+    Vec3 lo(INFINITY), hi(-INFINITY);
+    for (int i : idx) lo = glm::min(lo, v[size_t(i)]), hi = glm::max(hi, v[size_t(i)]);
+    EXPECT_NEAR(glm::length(lo - Vec3(8, -0.5f, -2)), 0, 1e-5f);
+    EXPECT_NEAR(glm::length(hi - Vec3(12, 0.5f, 2)), 0, 1e-5f);
+    // Faces point outwards: the top triangles' normals are up.
+    int up = 0;
+    for (size_t t = 0; t < idx.size(); t += 3) {
+        Vec3 a = v[size_t(idx[t])], b = v[size_t(idx[t + 1])], c = v[size_t(idx[t + 2])];
+        if (a.y > 0.4f && b.y > 0.4f && c.y > 0.4f) up += glm::cross(b - a, c - a).y > 0 ? 1 : -1;
+    }
+    EXPECT_EQ(up, 2);
+
+    // Appends: indices of a second collider point past the first one's vertices.
+    SceneObject& s = w.createObject("Ball");
+    s.addComponent<SphereCollider>();
+    const size_t before = v.size();
+    s.getComponent<Collider>()->appendWorldTriangles(v, idx);
+    EXPECT_GT(v.size(), before);
+    EXPECT_GE(*std::min_element(idx.begin() + 36, idx.end()), int(before));
+
+    EXPECT_TRUE(o.getComponent<Collider>()->isStatic());
+    s.addComponent<RigidBody>().setKinematic(true);
+    EXPECT_FALSE(s.getComponent<Collider>()->isStatic());
+}
+
+} // namespace
+} // namespace platform::test
