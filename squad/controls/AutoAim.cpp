@@ -4,7 +4,9 @@
 
 namespace game {
 
-void AutoAim::describe(ScriptType<AutoAim>& t) { t.field("moveThis", &AutoAim::moveThis).field("tar", &AutoAim::tar); }
+void AutoAim::describe(ScriptType<AutoAim>& t) {
+    t.field("moveThis", &AutoAim::moveThis).field("tar", &AutoAim::tar);
+}
 
 void AutoAim::update() {
     Camera* cam = Camera::main(world());

@@ -25,7 +25,9 @@ void CameraPosition::update() {
     scopeView();
 }
 
-void CameraPosition::allowToCheckBackingTrue() { allowToCheckBacking = true; }
+void CameraPosition::allowToCheckBackingTrue() {
+    allowToCheckBacking = true;
+}
 
 void CameraPosition::probe() {
     const Transform& t = transform();

@@ -12,6 +12,8 @@ void RotateMe::start() {
     world().copyTemplate(takeCover.name, at.position(), at.rotation());
 }
 
-void RotateMe::update() { transform().rotate(kForward, deltaTime() * kDegreesPerSecond, false); }
+void RotateMe::update() {
+    transform().rotate(kForward, deltaTime() * kDegreesPerSecond, false);
+}
 
 } // namespace game

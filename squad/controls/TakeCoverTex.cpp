@@ -15,7 +15,8 @@ void TakeCoverTex::describe(ScriptType<TakeCoverTex>& t) {
 
 void TakeCoverTex::update() {
     const Vec3 point = target->transform().position();
-    if (Camera* cam = Camera::main(world())) wantedPos = cam->worldToViewportPoint(point + Vec3(0, kHintLift, 0));
+    if (Camera* cam = Camera::main(world()))
+        wantedPos = cam->worldToViewportPoint(point + Vec3(0, kHintLift, 0));
 
     // Once shown the hint stays, at the last place it was put, however far the player goes.
     if (glm::distance(point, transform().position()) < kHintRange) {

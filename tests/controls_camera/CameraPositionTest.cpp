@@ -37,7 +37,7 @@ TEST_F(CameraPositionTest, OneFrameOfDistanceKeeping) {
         {"wall 1.5 behind steps in", true, {0, 0, -2}, 0, -2, true, -1.82f, false},
         {"post on the world's +x+z diagonal steps in", true, {1.5f, 0, 1.5f}, 0, -2, true, -1.82f, false},
         {"post on the world's +x-z diagonal steps in", true, {1.5f, 0, -1.5f}, 0, -2, true, -1.82f, false},
-        {"the diagonals stay the world's when the camera turns", true, {1.5f, 0, 1.5f}, 180, -2, true, -1.82f, false},
+        {"turned camera, diagonals stay the world's", true, {1.5f, 0, 1.5f}, 180, -2, true, -1.82f, false},
         {"behind follows the camera when it turns", true, {0, 0, 2}, 180, -2, true, -1.82f, false},
         {"a post on the -x+z diagonal is not looked at", true, {-1.5f, 0, 1.5f}, 0, -2, true, -2.15f, true},
         {"a wall at 3 holds the camera still", true, {3.5f, 0, 0}, 0, -2, true, -2, true},
@@ -151,8 +151,10 @@ TEST_F(ScopeViewTest, ModelHiddenExactlyWhileTheSoldierUnderControlZooms) {
             PlayerHealthBrown::myHealth = c.healthBrown;
             frames(1);
             const bool want = c.shown == Shown::Yes || (c.shown == Shown::Untouched && startShown);
-            EXPECT_EQ(model.activeSelf(), want) << c.what << (startShown ? ", model shown before" : ", model hidden before");
-            EXPECT_FLOAT_EQ(cam->getComponent<Camera>()->nearClipPlane, c.nearClipSet ? 0.1f : 0.3f) << c.what;
+            EXPECT_EQ(model.activeSelf(), want)
+                << c.what << (startShown ? ", model shown before" : ", model hidden before");
+            EXPECT_FLOAT_EQ(cam->getComponent<Camera>()->nearClipPlane, c.nearClipSet ? 0.1f : 0.3f)
+                << c.what;
             EXPECT_NEAR(z(), -2.15f, 1e-4f) << c.what << ": the distance keeping runs either way";
         }
     }

@@ -65,7 +65,8 @@ protected:
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) w.step(kDt);
+        for (int i = 0; i < n; ++i)
+            w.step(kDt);
     }
 
     Registry reg;

@@ -46,7 +46,9 @@ TEST_F(CoverContentTest, DrumHintAndPointerFromTheirTemplatesWorkTogether) {
     // The drum's spinner has put its cover marker on the spot beside the drum.
     SceneObject* marker = w.find("CoverMarker");
     ASSERT_NE(marker, nullptr);
-    EXPECT_NEAR(glm::distance(marker->transform().position(), drum.findChild("CoverSpot")->transform().position()), 0, 1e-4f);
+    EXPECT_NEAR(
+        glm::distance(marker->transform().position(), drum.findChild("CoverSpot")->transform().position()), 0,
+        1e-4f);
     RaycastHit hit;
     ASSERT_TRUE(phys.raycast({-5, 0.6f, 10}, kRight, hit));
     EXPECT_EQ(hit.object, &drum);

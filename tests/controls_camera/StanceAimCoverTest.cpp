@@ -32,7 +32,8 @@ protected:
     Model model(const std::string& name, SceneObject* control) {
         SceneObject& o = w.createObject(name, control);
         auto& clips = o.addComponent<ClipPlayer>();
-        for (const char* n : {"Idle", "Crouch", "Run"}) clips.addClip(clip(n));
+        for (const char* n : {"Idle", "Crouch", "Run"})
+            clips.addClip(clip(n));
         auto& capsule = o.addComponent<CapsuleCollider>();
         capsule.setCenter({0.1f, 1, 0.2f});
         auto& s = o.addComponent<PlayIdleJS>();
