@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "menus/MenuScripts.h"
 #include "squad/controls/ControlScripts.h"
 #include "squad/flow/FlowScripts.h"
 #include "squad/health/HealthScripts.h"
@@ -10,6 +11,7 @@ void registerGameTypes(platform::Registry& r) {
     game::registerFlowScripts(r);
     game::registerControlScripts(r);
     game::registerHealthScripts(r);
+    game::registerMenuScripts(r);
 }
 
 } // namespace squad

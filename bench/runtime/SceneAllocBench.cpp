@@ -1,0 +1,92 @@
+// Heap allocations in a steady frame of a real scene, loaded through the engine with every
+// platform service in the frame (physics, navigation, clips, visibility, GUI, audio, settings,
+// host) and the game's scripts registered. Target for the platform: 0 per frame. A frame of the
+// level "Test" is set against a frame of as many objects with empty scripts, in the same run.
+#include "app/GameTypes.h"
+#include "platform/core/Script.h"
+#include "platform/runtime/Engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+platform::EngineOptions options() {
+    platform::EngineOptions o;
+    o.contentDir = SQUAD_CONTENT_DIR;
+    o.dataDir = (std::filesystem::temp_directory_path() / "squadsniper-bench").string();
+    return o;
+}
+
+void steadyFrames(benchmark::State& state, const char* scene) {
+    platform::Engine engine(options(), squad::registerGameTypes);
+    engine.loadScene(scene);
+    for (int i = 0; i < 120; ++i) engine.step(1.0f / 60); // settle: caches, first visibility, starts
+    long before = gAllocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        engine.step(1.0f / 60);
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames));
+    state.counters["objects"] = static_cast<double>(engine.world().objectCount());
+}
+
+// The baseline: as many objects as the level has, each with a script whose update does nothing.
+struct Idle : platform::Script {
+    void update() override {}
+};
+
+void BM_EmptyFrameSameObjects(benchmark::State& state) {
+    size_t objects = 0;
+    {
+        platform::Engine probe(options(), squad::registerGameTypes);
+        probe.loadScene("Test");
+        objects = probe.world().objectCount();
+    }
+    platform::Engine engine(options(), [](platform::Registry& r) {
+        squad::registerGameTypes(r);
+        r.add<Idle>("Idle");
+    });
+    for (size_t i = 0; i < objects; ++i) engine.world().createObject("Object").addComponent<Idle>();
+    for (int i = 0; i < 60; ++i) engine.step(1.0f / 60);
+    for (auto _ : state) engine.step(1.0f / 60);
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_EmptyFrameSameObjects);
+
+void BM_TestLevelFrame(benchmark::State& state) { steadyFrames(state, "Test"); }
+BENCHMARK(BM_TestLevelFrame);
+
+void BM_SquadMenuFrame(benchmark::State& state) { steadyFrames(state, "SquadMenu"); }
+BENCHMARK(BM_SquadMenuFrame);
+
+void BM_SampleSceneFrame(benchmark::State& state) { steadyFrames(state, "Sample"); }
+BENCHMARK(BM_SampleSceneFrame);
+
+void BM_NavSampleFrame(benchmark::State& state) { steadyFrames(state, "NavSample"); }
+BENCHMARK(BM_NavSampleFrame);
+
+} // namespace
