@@ -1,5 +1,6 @@
 #include "squad/controls/ControlScripts.h"
 
+#include "squad/controls/CameraStanceTypes.h"
 #include "squad/controls/FireButton.h"
 #include "squad/controls/Joystick.h"
 #include "squad/controls/JoystickBG.h"
@@ -14,6 +15,7 @@ void registerControlScripts(platform::Registry& r) {
     r.add<TouchPad>("TouchPad");
     r.add<FireButton>("FireButton");
     r.add<PlayerRelativeControl>("PlayerRelativeControl");
+    registerCameraStanceScripts(r);
 }
 
 } // namespace game

@@ -23,7 +23,9 @@ ENEMY_CAMO = "textures/world/camo_grey.png"
 # through the crosshair runs 0.7 to his right and clear of his own capsule.
 SPAWN = [0, 0.02, -12]
 BROWN_AT = [-3, 0.02, -12]
-CAMERA_LOCAL = [0.8, 2.0, -3.8]
+# Inside the camera's own backing limits (local z from -2.78 to -0.57).
+CAMERA_LOCAL = [0.8, 2.0, -2.7]
+DRUM_AT = [6.5, 0, -1]
 CAMERA_PITCH = 4
 
 
@@ -79,8 +81,16 @@ def soldier_model(prefix, name, camo, health_type, helmet):
                 comp("CapsuleCollider", {"radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]}),
                 comp("ClipPlayer", {"clips": soldier.SOLDIER_CLIPS, "clip": "Idle"}),
                 comp(health_type),
+                comp("PlayIdleJS", {"idleAnim": "Idle", "crouchAnim": "CrouchIdle"}),
             ]}
     return [root] + parts
+
+
+def take_cover(model, prefix):
+    """The cover hint and pointer of the level's drum, for a soldier placed in the level."""
+    model[0]["components"].append(comp("TakeCoverTex", {
+        "target": "#drum1", "popUp": "#coverHint/ScreenImage", "turnPointerOn": "#pointer" + prefix.capitalize(),
+        "player": "#" + prefix, "oneDrum": "#drum1"}))
 
 
 def rifleman_model(prefix, name, clip_list, default_clip, tag="RifleEnemy", collider=True):
@@ -167,6 +177,10 @@ def control_object(color, soldier_id, active, at, spawn_child):
          "position": CAMERA_LOCAL, "rotation": [CAMERA_PITCH, 0, 0],
          "components": [
              comp("Camera", {"fieldOfView": 40, "nearClipPlane": 0.2, "farClipPlane": 400}),
+             # A ray that finds nothing keeps its last distance: start them all far away.
+             comp("CameraPosition", {"showSoldier": "#" + soldier_id, "allowToCheckBacking": True,
+                                     "hitDistBack": 100, "hitDistRight": 100, "hitDistLeft": 100,
+                                     "hitDistRightBack": 100, "hitDistLeftBack": 100}),
              comp("SmoothFollow", {"target": "#" + soldier_id, "distance": 5, "height": 3,
                                    "heightDamping": 1.5, "rotationDamping": 1.5}, enabled=False),
          ]},
@@ -404,8 +418,10 @@ def scene():
     # Green hangs under his parent node; Brown stands free, not under control.
     g = soldier_model("green", "PlayerSolider", GREEN_CAMO, "PlayerHealthGreen", (0.62, 0.7, 0.5))
     g[0]["parent"] = "#parentGreen"
+    take_cover(g, "green")
     b = soldier_model("brown", "BootCampSoldier", BROWN_CAMO, "PlayerHealthBrown", (0.72, 0.62, 0.48))
     b[0]["position"] = BROWN_AT
+    take_cover(b, "brown")
     objs += g + [muzzle_flash("green")]
     objs += b + [muzzle_flash("brown")]
     # Brown's plain body collider, hidden when he dies; his ragdoll, shown then.
@@ -415,6 +431,16 @@ def scene():
     rag[0]["parent"] = "#ctlBrown"
     rag[0]["active"] = False
     objs += rag
+    # cover: a drum to crouch behind, the hint that points at it, and the pointers that offer
+    # each soldier the crouch button near it
+    objs += [
+        {"id": "drum1", "name": "Cover Drum", "template": "template:cover_drum", "position": DRUM_AT},
+        {"id": "coverHint", "name": "CoverHint", "template": "template:cover_hint"},
+        {"id": "pointerGreen", "name": "PointerDown", "template": "template:cover_pointer_green",
+         "position": [DRUM_AT[0], 1.9, DRUM_AT[2]]},
+        {"id": "pointerBrown", "name": "PointerDownBrown", "template": "template:cover_pointer_brown",
+         "position": [DRUM_AT[0], 1.9, DRUM_AT[2]]},
+    ]
     # the enemy riflemen: they stand and can be shot
     objs += [
         {"name": "Marine_Troop_rifle_Static", "template": "template:rifleman", "position": [0.7, 0, 5.2],
