@@ -1,9 +1,13 @@
 #include "app/GameTypes.h"
 
+#include "squad/enemies/EnemyScripts.h"
+#include "squad/health/HealthScripts.h"
+
 namespace squad {
 
 void registerGameTypes(platform::Registry& r) {
-    (void)r; // the game folders register here as they are added
+    game::registerHealthScripts(r);
+    game::registerEnemyScripts(r);
 }
 
 } // namespace squad
