@@ -9,6 +9,8 @@
 #include "platform/kits/KitTypes.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/nav/NavWorld.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTypes.h"
@@ -26,6 +28,7 @@ void registerPlatformTypes(Registry& r) {
     registerAudioTypes(r);
     registerGuiTypes(r);
     registerHostTypes(r);
+    registerPhysicsTypes(r);
     registerNavTypes(r);
     registerKitTypes(r);
 }
@@ -61,6 +64,8 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
 
     World& w = *world_;
     w.setEditorControls(options_.editorControls);
+    physics_ = std::make_unique<PhysicsWorld>(w);
+    w.addService(*physics_);
     nav_ = std::make_unique<NavWorld>(w);
     w.addService(*nav_);
     animation_ = std::make_unique<Animation>(w, options_.contentDir);

@@ -14,6 +14,7 @@
 namespace platform {
 
 class Animation;
+class PhysicsWorld;
 class NavWorld;
 class AudioEngine;
 class RenderSettings;
@@ -88,6 +89,7 @@ private:
     std::unique_ptr<Queries> queries_;
     // Services, in the order they join the frame.
     class SceneSettingsHook;
+    std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<NavWorld> nav_;
     std::unique_ptr<Animation> animation_;
     std::unique_ptr<RenderSettings> renderSettings_;
