@@ -1,11 +1,15 @@
 #include "app/GameTypes.h"
 
+#include "squad/controls/ControlScripts.h"
 #include "squad/enemies/EnemyScripts.h"
+#include "squad/flow/FlowScripts.h"
 #include "squad/health/HealthScripts.h"
 
 namespace squad {
 
 void registerGameTypes(platform::Registry& r) {
+    game::registerFlowScripts(r);
+    game::registerControlScripts(r);
     game::registerHealthScripts(r);
     game::registerEnemyScripts(r);
 }

@@ -35,11 +35,18 @@ public:
             vertices_.clear();
             indices_.clear();
             t->appendWorldTriangles(vertices_, indices_);
-            out.append(vertices_, indices_, t->walkable);
+            out.append(vertices_, indices_, walkableOf(*t));
         }
     }
 
 private:
+    // A plain `walkable` field, or a `walkable()` accessor.
+    static bool walkableOf(const T& t) {
+        if constexpr (requires { t.walkable(); })
+            return t.walkable();
+        else
+            return t.walkable;
+    }
     Filter include_;
     std::vector<Vec3> vertices_;
     std::vector<int> indices_;

@@ -8,7 +8,9 @@
 #include "platform/host/DesktopHost.h"
 #include "platform/kits/KitTypes.h"
 #include "platform/nav/NavTypes.h"
+#include "platform/nav/NavGeometrySource.h"
 #include "platform/nav/NavWorld.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -23,12 +25,12 @@
 namespace platform {
 
 void registerPlatformTypes(Registry& r) {
+    registerPhysicsTypes(r);
     registerRenderTypes(r); // cameras too
     registerAnimTypes(r);
     registerAudioTypes(r);
     registerGuiTypes(r);
     registerHostTypes(r);
-    registerPhysicsTypes(r);
     registerNavTypes(r);
     registerKitTypes(r);
 }
@@ -67,6 +69,9 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     physics_ = std::make_unique<PhysicsWorld>(w);
     w.addService(*physics_);
     nav_ = std::make_unique<NavWorld>(w);
+    // Static colliders marked walkable are the ground; the other static ones are obstacles.
+    nav_->addSource(std::make_unique<ComponentGeometrySource<Collider>>(
+        [](const Collider& c) { return c.isStatic() && !c.isTrigger(); }));
     w.addService(*nav_);
     animation_ = std::make_unique<Animation>(w, options_.contentDir);
     w.addService(*animation_);

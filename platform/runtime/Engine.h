@@ -14,8 +14,8 @@
 namespace platform {
 
 class Animation;
-class PhysicsWorld;
 class NavWorld;
+class PhysicsWorld;
 class AudioEngine;
 class RenderSettings;
 class Renderer;
