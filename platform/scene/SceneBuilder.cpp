@@ -202,8 +202,9 @@ std::vector<SceneObject*> SceneBuilder::build() {
     }
 
     // 4b. a template copy's own components take per-scene values: "fields": {"Type": {...}} on
-    // the object sets fields of the first component of that type on the copy's root, read here,
-    // so references name objects of this file (a patrol's points, an enemy's target).
+    // the object sets fields of the first component of that type on the copy's root ("Gun/Type"
+    // on its child "Gun"), read here, so references name objects of this file (a patrol's points,
+    // an enemy's target).
     for (size_t i = 0; i < objs.size(); ++i) {
         const Json& j = objs[i];
         if (!j.contains("fields")) continue;
@@ -212,16 +213,23 @@ std::vector<SceneObject*> SceneBuilder::build() {
         if (!j["fields"].is_object()) failAt(ptr, "expected an object of component types and their field values");
         for (auto& [tname, values] : j["fields"].items()) {
             const std::string tptr = ptr + "/" + pointerSegment(tname);
-            const TypeInfo* t = world_.registry().find(tname);
-            if (!t) failAt(tptr, "unknown type \"" + tname + "\"");
+            const size_t slash = tname.rfind('/');
+            const std::string typeName = slash == std::string::npos ? tname : tname.substr(slash + 1);
+            SceneObject* holder = made[i];
+            if (slash != std::string::npos) {
+                holder = made[i]->findChild(tname.substr(0, slash));
+                if (!holder) failAt(tptr, "the template copy has no child \"" + tname.substr(0, slash) + "\"");
+            }
+            const TypeInfo* t = world_.registry().find(typeName);
+            if (!t) failAt(tptr, "unknown type \"" + typeName + "\"");
             if (!values.is_object()) failAt(tptr, "expected an object of field values");
             Component* target = nullptr;
-            for (auto& c : made[i]->components())
+            for (auto& c : holder->components())
                 if (c->type() && c->type()->isA(t)) {
                     target = c.get();
                     break;
                 }
-            if (!target) failAt(tptr, "the template's root has no " + tname);
+            if (!target) failAt(tptr, "\"" + holder->name() + "\" has no " + typeName);
             for (auto& [key, value] : values.items()) {
                 pointer_ = tptr + "/" + pointerSegment(key);
                 const FieldInfo* f = target->type()->findField(key);

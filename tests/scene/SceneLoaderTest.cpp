@@ -164,11 +164,11 @@ TEST_F(SceneLoaderTest, TemplatesInScenesAndAtRunTime) {
 TEST_F(SceneLoaderTest, TemplateCopyTakesPerSceneFieldsOnItsRootComponents) {
     write("templates/crate.json", R"({"objects": [
         {"id": "root", "name": "Crate", "components": [{"type": "Holder", "fields": {"other": "#lid", "count": 1}}]},
-        {"id": "lid", "name": "Lid"}]})");
+        {"id": "lid", "name": "Lid", "components": [{"type": "Holder"}]}]})");
     write("scenes/Level.json", R"({"objects": [
         {"id": "p", "name": "Point"},
         {"name": "Crate A", "template": "template:crate",
-         "fields": {"Holder": {"count": 7, "points": ["#p", "#p"]}}},
+         "fields": {"Holder": {"count": 7, "points": ["#p", "#p"]}, "Lid/Holder": {"other": "#p"}}},
         {"name": "Crate B", "template": "template:crate"}]})");
     SceneLoader loader(dir.string());
     World w(reg);
@@ -179,6 +179,7 @@ TEST_F(SceneLoaderTest, TemplateCopyTakesPerSceneFieldsOnItsRootComponents) {
     ASSERT_EQ(a->points.size(), 2u);
     EXPECT_EQ(a->points[0].raw(), w.find("Point"));
     EXPECT_EQ(a->other.raw(), w.find("Crate A")->findChild("Lid")); // the template's own values stay
+    EXPECT_EQ(w.find("Crate A")->findChild("Lid")->getComponent<Holder>()->other.raw(), w.find("Point"));
     EXPECT_EQ(w.find("Crate B")->getComponent<Holder>()->count, 1);
 }
 
@@ -233,7 +234,10 @@ TEST_F(SceneLoaderTest, BadFilesNameTheFileAndThePlace) {
          "at /objects/0/fields: \"fields\" belong to a template copy"},
         {"template copy lacks the type",
          R"({"objects": [{"template": "template:plain", "fields": {"Target": {"hits": 1}}}]})",
-         "at /objects/0/fields/Target: the template's root has no Target"},
+         "at /objects/0/fields/Target: \"Plain\" has no Target"},
+        {"template copy lacks the child",
+         R"({"objects": [{"template": "template:plain", "fields": {"Lid/Holder": {"count": 1}}}]})",
+         "at /objects/0/fields/Lid~1Holder: the template copy has no child \"Lid\""},
         {"template copy field unknown",
          R"({"objects": [{"template": "template:plain", "fields": {"Holder": {"cuont": 1}}}]})",
          "at /objects/0/fields/Holder/cuont: type \"Holder\" has no field"},
