@@ -59,10 +59,12 @@ void EnemyAI::adjustCollider(ClipPlayer& c) {
     auto* capsule = object().getComponent<CapsuleCollider>();
     if (!capsule) throw MissingReference("CapsuleCollider");
     const bool low = c.isPlaying("Fire_squat") || c.isPlaying("From_standing_to_squat") || c.isPlaying("Squat_ready");
+    const float height = low ? kCrouchedHeight : kStandingHeight;
     Vec3 centre = capsule->center();
     centre.y = low ? kCrouchedCentre : kStandingCentre;
-    capsule->setHeight(low ? kCrouchedHeight : kStandingHeight);
-    capsule->setCenter(centre);
+    // Reshaping rebuilds the physics shape: only when the stance really changed.
+    if (capsule->height() != height) capsule->setHeight(height);
+    if (capsule->center() != centre) capsule->setCenter(centre);
 }
 
 void EnemyAI::update() {

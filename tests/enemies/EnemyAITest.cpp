@@ -246,3 +246,21 @@ TEST_F(EnemyAITest, AllowGunFireTrueIsCallableByName) {
 }
 
 } // namespace
+
+namespace {
+
+// Riflemen carry a kinematic body (they move, and must not count as static level geometry);
+// crouching reshapes the capsule while the enemy turns.
+TEST_F(EnemyAITest, CrouchingWhileTurningWithAKinematicBody) {
+    SceneObject& s = soldier({8, 0, 8});
+    SceneObject& e = rifleman({0, 0, 0}, false, &s);
+    auto& body = e.addComponent<RigidBody>();
+    body.setKinematic(true);
+    for (int i = 0; i < 30; ++i) {
+        if (i % 3 == 0) clipsOf(e).play(i % 2 ? "Fire_squat" : "Fire_standing");
+        frames(1);
+    }
+    EXPECT_LT(PlayerHealthGreen::myHealth, 1000);
+}
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/settings/Settings.h"
 #include "squad/enemies/EnemyAI.h"
 #include "squad/enemies/EnemyPatrolAI.h"
