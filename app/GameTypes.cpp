@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "menus/MenuScripts.h"
 #include "squad/controls/ControlScripts.h"
 #include "squad/enemies/EnemyScripts.h"
 #include "squad/flow/FlowScripts.h"
@@ -12,6 +13,7 @@ void registerGameTypes(platform::Registry& r) {
     game::registerControlScripts(r);
     game::registerHealthScripts(r);
     game::registerEnemyScripts(r);
+    game::registerMenuScripts(r);
 }
 
 } // namespace squad

@@ -55,6 +55,12 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     return out;
 }
 
+const std::vector<SceneObject*>& World::taggedObjects(std::string_view tag) const {
+    static const std::vector<SceneObject*> none;
+    auto it = byTag_.find(tag);
+    return it == byTag_.end() ? none : it->second;
+}
+
 size_t World::countWithTag(std::string_view tag) const {
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return 0;

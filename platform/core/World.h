@@ -85,6 +85,8 @@ public:
     SceneObject* find(std::string_view name) const;
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // Every object with the tag, active or not, in scene order; no copy, for hot paths.
+    const std::vector<SceneObject*>& taggedObjects(std::string_view tag) const;
     size_t countWithTag(std::string_view tag) const;
     // First active object of that name, else the first inactive one.
     SceneObject* findAny(std::string_view name) const;
@@ -144,6 +146,9 @@ public:
     void requestLoad(const std::string& name);
     void requestLoad(int index);
     bool loadPending() const { return pendingLoad_; }
+    // The scene asked for (name, or index when the name is empty) until the load happens.
+    const std::string& pendingLoadName() const { return pendingName_; }
+    int pendingLoadIndex() const { return pendingIndex_; }
     // Loads now (start-up and tests). Throws LoadError; the old scene stays on error.
     void loadNow(const std::string& name, int index = -1);
     const std::string& sceneName() const { return sceneName_; }

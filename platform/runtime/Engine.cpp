@@ -107,6 +107,7 @@ bool Engine::startPictures(std::string* error) {
     if (!renderer_->startOffscreen(error)) return false;
     guiRenderer_ = std::make_unique<GuiRenderer>(
         [this](const std::string& path, int* w, int* h) { return renderer_->texture(path, w, h); }, world_->log());
+    guiRenderer_->setTexturesBottomUp(true); // the renderer's textures are uploaded for v up
     renderer_->drawOverlay = [this](int w, int h) { guiRenderer_->draw(*gui_, w, h); };
     drawing_ = true;
     return true;
@@ -126,6 +127,7 @@ bool Engine::openWindow(const std::string& title, bool fullscreen, std::string* 
     }
     guiRenderer_ = std::make_unique<GuiRenderer>(
         [this](const std::string& path, int* w, int* h) { return renderer_->texture(path, w, h); }, world_->log());
+    guiRenderer_->setTexturesBottomUp(true); // the renderer's textures are uploaded for v up
     renderer_->drawOverlay = [this](int w, int h) { guiRenderer_->draw(*gui_, w, h); };
     drawing_ = true;
     return true;
