@@ -58,7 +58,8 @@ void EnemyAI::start() {
 void EnemyAI::adjustCollider(ClipPlayer& c) {
     auto* capsule = object().getComponent<CapsuleCollider>();
     if (!capsule) throw MissingReference("CapsuleCollider");
-    const bool low = c.isPlaying("Fire_squat") || c.isPlaying("From_standing_to_squat") || c.isPlaying("Squat_ready");
+    const bool low =
+        c.isPlaying("Fire_squat") || c.isPlaying("From_standing_to_squat") || c.isPlaying("Squat_ready");
     const float height = low ? kCrouchedHeight : kStandingHeight;
     Vec3 centre = capsule->center();
     centre.y = low ? kCrouchedCentre : kStandingCentre;
@@ -105,7 +106,8 @@ void EnemyAI::turnToTarget() {
 void EnemyAI::fire(float drain, bool running) {
     targetDir = transform().forward();
     RaycastHit hit;
-    if (!PhysicsWorld::of(world()).raycast(transform().position() + Vec3(0, kRayHeight, 0), targetDir, hit)) return;
+    if (!PhysicsWorld::of(world()).raycast(transform().position() + Vec3(0, kRayHeight, 0), targetDir, hit))
+        return;
     if (!running) log("hit.collider.tag : " + hit.tag());
     if (hit.tag() != "PlayerSoldier") {
         BeReadyToAttack();
@@ -162,6 +164,8 @@ void EnemyAI::BeReadyToAttack() {
     if (!fireReadyAnim.empty()) clips().play(fireReadyAnim);
 }
 
-void EnemyAI::allowGunFireTrue() { allowGunFire = true; }
+void EnemyAI::allowGunFireTrue() {
+    allowGunFire = true;
+}
 
 } // namespace game

@@ -23,7 +23,9 @@ ClipPlayer& EnemyPatrolAI::clips() const {
     return *c;
 }
 
-void EnemyPatrolAI::start() { invoke("SelectFirstDest", 0); }
+void EnemyPatrolAI::start() {
+    invoke("SelectFirstDest", 0);
+}
 
 void EnemyPatrolAI::SelectFirstDest() {
     if (AllDestinations.empty()) throw MissingReference("AllDestinations (no patrol points)");
@@ -39,13 +41,15 @@ void EnemyPatrolAI::update() {
     const float d = glm::distance(transform().position(), point);
     if (d < kArrivalDistance && getInDestSelection) {
         getInDestSelection = false;
-        invoke("SelectFirstDest", static_cast<float>(randomRange(patrolPointLeastDelay, patrolPointMostDelay)));
+        invoke("SelectFirstDest",
+               static_cast<float>(randomRange(patrolPointLeastDelay, patrolPointMostDelay)));
         const int a = randomRange(0, 2);
         navAgent->stop(true);
         sentTo_ = Vec3(NAN);
         ClipPlayer& c = clips();
         if (!runAnim.empty()) c.stop(runAnim.name);
-        if (static_cast<size_t>(a) >= StaticAnimations.size()) throw MissingReference("StaticAnimations[" + std::to_string(a) + "]");
+        if (static_cast<size_t>(a) >= StaticAnimations.size())
+            throw MissingReference("StaticAnimations[" + std::to_string(a) + "]");
         const ClipRef& idle = StaticAnimations[static_cast<size_t>(a)];
         c.setLayer(idle.name, a);
         c.setWrapMode(idle.name, WrapMode::Loop);

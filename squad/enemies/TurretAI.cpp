@@ -48,12 +48,14 @@ void TurretAI::BulletFire() {
         allowfireClip = false;
         invoke("allowfireClipTrue", kGunshotGate);
     }
-    float* health = isTargetGreen ? &PlayerHealthGreen::myHealth
+    float* health = isTargetGreen   ? &PlayerHealthGreen::myHealth
                     : isTargetBrown ? &PlayerHealthBrown::myHealth
                                     : nullptr;
     if (health && !(*health < 0)) *health -= kShotDamage;
 }
 
-void TurretAI::allowfireClipTrue() { allowfireClip = true; }
+void TurretAI::allowfireClipTrue() {
+    allowfireClip = true;
+}
 
 } // namespace game

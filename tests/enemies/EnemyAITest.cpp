@@ -124,8 +124,11 @@ TEST_F(EnemyAITest, GunshotsSilentWithoutSoundOrInPauseOrAfterDeathButTheGateSti
     struct Case {
         const char* soundOn; // null: key missing
         bool pause, heroDied;
-    } cases[] = {{"False", false, false}, {nullptr, false, false}, {"true", false, false},
-                 {"True", true, false},   {"True", false, true}};
+    } cases[] = {{"False", false, false},
+                 {nullptr, false, false},
+                 {"true", false, false},
+                 {"True", true, false},
+                 {"True", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.soundOn ? c.soundOn : "(missing)");
         clear();

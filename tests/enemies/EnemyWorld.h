@@ -28,8 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace enemytest {
 
@@ -67,11 +67,13 @@ protected:
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) w.step(kDt);
+        for (int i = 0; i < n; ++i)
+            w.step(kDt);
     }
     // Destroys every object (with its routines and delayed calls) and resets the health values.
     void clear() {
-        for (SceneObject* o : std::vector<SceneObject*>(w.objects())) w.destroy(*o);
+        for (SceneObject* o : std::vector<SceneObject*>(w.objects()))
+            w.destroy(*o);
         frames(1);
         PlayerHealthGreen::myHealth = 1000;
         PlayerHealthBrown::myHealth = 1000;
@@ -117,9 +119,10 @@ protected:
         e.transform().setPosition(pos);
         capsule(e);
         auto& clips = add<ClipPlayer>(e);
-        for (const char* n : {"Run", "Fire_standing", "Ready", "Fire_squat", "Daying_on_belt", "Idle_a", "Idle_b"})
+        for (const char* n :
+             {"Run", "Fire_standing", "Ready", "Fire_squat", "Daying_on_belt", "Idle_a", "Idle_b"})
             clips.addClip(std::make_shared<const KeyframeClip>(KeyframeClip::fromJson(
-                              Json{{"name", n}, {"length", 1.0}, {"tracks", Json::array()}}, "test")));
+                Json{{"name", n}, {"length", 1.0}, {"tracks", Json::array()}}, "test")));
         add<AudioSource>(e).playOnAwake = false;
         flash = &w.createObject("Muzzle Flash", &e);
         flash->setActive(false);
@@ -156,7 +159,8 @@ protected:
 
     int gunshots() const {
         int n = 0;
-        for (auto& r : audio.records()) n += r.clip.find("gunshot") != std::string::npos || r.clip.find("burst") != std::string::npos;
+        for (auto& r : audio.records())
+            n += r.clip.find("gunshot") != std::string::npos || r.clip.find("burst") != std::string::npos;
         return n;
     }
 

@@ -26,7 +26,7 @@ TEST_F(PatrolTest, SoldierNearerThanActivationDistanceSwitchesToCombat) {
     } cases[] = {
         {{0, 0, -29.9f}, "PlayerSoldier", true}, // behind it, just inside
         {{0, 0, -30.0f}, "PlayerSoldier", false},
-        {{0, 0, 45}, "PlayerSoldier", true},     // far, but in its view
+        {{0, 0, 45}, "PlayerSoldier", true}, // far, but in its view
         {{0, 0, 45}, "Player", true},
         {{0, 0, 45}, "Untagged", false},
     };
@@ -153,7 +153,8 @@ TEST_F(PatrolTest, PatrolStandsStillUntilAPointIsChosen) {
     EXPECT_FALSE(patrol.currentDest);
     EXPECT_FALSE(e.getComponent<ClipPlayer>()->isPlaying());
     bool reported = false;
-    for (auto& l : w.log().lines()) reported = reported || l.text.find("SelectFirstDest") != std::string::npos;
+    for (auto& l : w.log().lines())
+        reported = reported || l.text.find("SelectFirstDest") != std::string::npos;
     EXPECT_TRUE(reported);
 }
 

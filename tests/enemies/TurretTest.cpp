@@ -49,7 +49,8 @@ TEST_F(TurretTest, FiveOrSixShotsASecondAndAtMostThreeSounds) {
     EXPECT_TRUE(taken == 175 || taken == 210) << taken;
     EXPECT_GE(gunshots(), 2);
     EXPECT_LE(gunshots(), 3);
-    for (auto& r : audio.records()) EXPECT_FLOAT_EQ(r.volume, 2.0f);
+    for (auto& r : audio.records())
+        EXPECT_FLOAT_EQ(r.volume, 2.0f);
 }
 
 TEST_F(TurretTest, SilentTurretStillFiresAndKeepsItsSoundGateOpen) {
