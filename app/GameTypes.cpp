@@ -2,6 +2,7 @@
 
 #include "menus/MenuScripts.h"
 #include "squad/controls/ControlScripts.h"
+#include "squad/enemies/EnemyScripts.h"
 #include "squad/flow/FlowScripts.h"
 #include "squad/health/HealthScripts.h"
 
@@ -11,6 +12,7 @@ void registerGameTypes(platform::Registry& r) {
     game::registerFlowScripts(r);
     game::registerControlScripts(r);
     game::registerHealthScripts(r);
+    game::registerEnemyScripts(r);
     game::registerMenuScripts(r);
 }
 

@@ -525,6 +525,9 @@ struct PhysicsSync {
     // Puts the body where its object is (the game moved it, or it just arrived).
     void teleport(RigidBody& b) {
         BodyState& bs = b.physicsState();
+        // Queued for rebinding: its collider's shape may just have been rebuilt, so the body may
+        // still hold the old one. Rebinding places it.
+        if (bs.queued) return;
         btRigidBody& body = *bs.body;
         const Transform& t = b.transform();
         bs.comOffset = comOffset(bs.collider, t);
@@ -603,6 +606,7 @@ void PhysicsWorld::sync() {
 void PhysicsWorld::syncSubtree(SceneObject& o) {
     PhysicsSync s{*this, *impl_};
     s.subtree(o);
+    if (!impl_->dirtyBodies.empty()) s.processDirty(); // bodies whose shape a new scale rebuilt
 }
 
 // ---------------------------------------------------------------- stepping and contacts

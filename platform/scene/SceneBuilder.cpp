@@ -32,7 +32,8 @@ void SceneBuilder::failAt(const std::string& pointer, const std::string& msg) co
 
 namespace {
 const std::set<std::string> kObjectKeys = {"id",       "name",  "tag",        "active",   "parent", "position",
-                                           "rotation", "scale", "components", "template", "keep"};
+                                           "rotation", "scale", "components", "template", "keep",
+                                           "fields"};
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields", "guiDepth"};
 
 bool isVec3(const Json& j) {
@@ -196,6 +197,50 @@ std::vector<SceneObject*> SceneBuilder::build() {
                 throw;
             } catch (const std::exception& e) {
                 failAt(pointer_, e.what());
+            }
+        }
+    }
+
+    // 4b. a template copy's own components take per-scene values: "fields": {"Type": {...}} on
+    // the object sets fields of the first component of that type on the copy's root ("Gun/Type"
+    // on its child "Gun"), read here, so references name objects of this file (a patrol's points,
+    // an enemy's target).
+    for (size_t i = 0; i < objs.size(); ++i) {
+        const Json& j = objs[i];
+        if (!j.contains("fields")) continue;
+        const std::string ptr = "/objects/" + std::to_string(i) + "/fields";
+        if (!j.contains("template")) failAt(ptr, "\"fields\" belong to a template copy; give them on its components");
+        if (!j["fields"].is_object()) failAt(ptr, "expected an object of component types and their field values");
+        for (auto& [tname, values] : j["fields"].items()) {
+            const std::string tptr = ptr + "/" + pointerSegment(tname);
+            const size_t slash = tname.rfind('/');
+            const std::string typeName = slash == std::string::npos ? tname : tname.substr(slash + 1);
+            SceneObject* holder = made[i];
+            if (slash != std::string::npos) {
+                holder = made[i]->findChild(tname.substr(0, slash));
+                if (!holder) failAt(tptr, "the template copy has no child \"" + tname.substr(0, slash) + "\"");
+            }
+            const TypeInfo* t = world_.registry().find(typeName);
+            if (!t) failAt(tptr, "unknown type \"" + typeName + "\"");
+            if (!values.is_object()) failAt(tptr, "expected an object of field values");
+            Component* target = nullptr;
+            for (auto& c : holder->components())
+                if (c->type() && c->type()->isA(t)) {
+                    target = c.get();
+                    break;
+                }
+            if (!target) failAt(tptr, "\"" + holder->name() + "\" has no " + typeName);
+            for (auto& [key, value] : values.items()) {
+                pointer_ = tptr + "/" + pointerSegment(key);
+                const FieldInfo* f = target->type()->findField(key);
+                if (!f) failAt(pointer_, "type \"" + target->typeName() + "\" has no field \"" + key + "\"");
+                try {
+                    f->read(*target, value, *this);
+                } catch (const LoadError&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    failAt(pointer_, e.what());
+                }
             }
         }
     }

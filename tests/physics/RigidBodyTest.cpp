@@ -117,5 +117,21 @@ TEST_F(RigidBodyTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
     EXPECT_LT(crate.transform().position().y, 3);
 }
 
+// A body whose object is rescaled and moved in one go: the collider's shape is rebuilt while
+// the body still holds the old one; the body must be rebound before it is placed.
+TEST_F(RigidBodyTest, RescaledAndMovedBodyIsRebuiltBeforeItIsPlaced) {
+    SceneObject& o = w.createObject("Mover");
+    o.addComponent<SphereCollider>().setRadius(0.5f);
+    o.addComponent<RigidBody>().setKinematic(true);
+    frames(1);
+    for (int i = 1; i <= 5; ++i) {
+        o.transform().setLocalScale(Vec3(1 + 0.25f * i));
+        o.transform().setPosition({float(i), 0, 0});
+        RaycastHit hit;
+        ASSERT_TRUE(phys.raycast({float(i), 10, 0}, {0, -1, 0}, hit));
+        EXPECT_NEAR(hit.point.y, 0.5f * (1 + 0.25f * i), 1e-3);
+    }
+}
+
 } // namespace
 } // namespace platform::test

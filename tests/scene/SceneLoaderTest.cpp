@@ -161,6 +161,28 @@ TEST_F(SceneLoaderTest, TemplatesInScenesAndAtRunTime) {
     EXPECT_EQ(w.log().count("LoadError"), 1u);
 }
 
+TEST_F(SceneLoaderTest, TemplateCopyTakesPerSceneFieldsOnItsRootComponents) {
+    write("templates/crate.json", R"({"objects": [
+        {"id": "root", "name": "Crate", "components": [{"type": "Holder", "fields": {"other": "#lid", "count": 1}}]},
+        {"id": "lid", "name": "Lid", "components": [{"type": "Holder"}]}]})");
+    write("scenes/Level.json", R"({"objects": [
+        {"id": "p", "name": "Point"},
+        {"name": "Crate A", "template": "template:crate",
+         "fields": {"Holder": {"count": 7, "points": ["#p", "#p"]}, "Lid/Holder": {"other": "#p"}}},
+        {"name": "Crate B", "template": "template:crate"}]})");
+    SceneLoader loader(dir.string());
+    World w(reg);
+    loader.attach(w);
+    w.loadNow("Level");
+    Holder* a = w.find("Crate A")->getComponent<Holder>();
+    EXPECT_EQ(a->count, 7);
+    ASSERT_EQ(a->points.size(), 2u);
+    EXPECT_EQ(a->points[0].raw(), w.find("Point"));
+    EXPECT_EQ(a->other.raw(), w.find("Crate A")->findChild("Lid")); // the template's own values stay
+    EXPECT_EQ(w.find("Crate A")->findChild("Lid")->getComponent<Holder>()->other.raw(), w.find("Point"));
+    EXPECT_EQ(w.find("Crate B")->getComponent<Holder>()->count, 1);
+}
+
 struct BadCase {
     const char* what;
     const char* file;
@@ -208,12 +230,24 @@ TEST_F(SceneLoaderTest, BadFilesNameTheFileAndThePlace) {
          "must be relative to the content folder"},
         {"missing template", R"({"objects": [{"template": "template:ghost"}]})",
          "at /objects/0/template: "},
+        {"fields without a template", R"({"objects": [{"name": "a", "fields": {"Holder": {"count": 1}}}]})",
+         "at /objects/0/fields: \"fields\" belong to a template copy"},
+        {"template copy lacks the type",
+         R"({"objects": [{"template": "template:plain", "fields": {"Target": {"hits": 1}}}]})",
+         "at /objects/0/fields/Target: \"Plain\" has no Target"},
+        {"template copy lacks the child",
+         R"({"objects": [{"template": "template:plain", "fields": {"Lid/Holder": {"count": 1}}}]})",
+         "at /objects/0/fields/Lid~1Holder: the template copy has no child \"Lid\""},
+        {"template copy field unknown",
+         R"({"objects": [{"template": "template:plain", "fields": {"Holder": {"cuont": 1}}}]})",
+         "at /objects/0/fields/Holder/cuont: type \"Holder\" has no field"},
         {"bad position", R"({"objects": [{"name": "a", "position": [0, "up", 0]}]})",
          "at /objects/0/position: expected [x, y, z]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write("scenes/Menu.json", R"({"objects": [{"name": "Survivor"}]})");
+        write("templates/plain.json", R"({"objects": [{"name": "Plain", "components": [{"type": "Holder"}]}]})");
         write("scenes/Level.json", c.file);
         SceneLoader loader(dir.string());
         World w(reg);

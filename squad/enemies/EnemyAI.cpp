@@ -1,0 +1,171 @@
+#include "squad/enemies/EnemyAI.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/settings/Settings.h"
+#include "squad/enemies/PatrolAndAIswitch.h"
+#include "squad/flow/GameControllerNew.h"
+#include "squad/health/PlayerHealth.h"
+
+#include <glm/geometric.hpp>
+
+namespace game {
+
+void EnemyAI::describe(ScriptType<EnemyAI>& t) {
+    t.field("target", &EnemyAI::target)
+        .field("runAnim", &EnemyAI::runAnim)
+        .field("attackAnim", &EnemyAI::attackAnim)
+        .field("fireReadyAnim", &EnemyAI::fireReadyAnim)
+        .field("runningStartingDistance", &EnemyAI::runningStartingDistance)
+        .field("attackDist", &EnemyAI::attackDist)
+        .field("runningSpeed", &EnemyAI::runningSpeed)
+        .field("isMovingEnemy", &EnemyAI::isMovingEnemy)
+        .field("isStaticEnemy", &EnemyAI::isStaticEnemy)
+        .field("muzzleFlash", &EnemyAI::muzzleFlash)
+        .field("gunFire", &EnemyAI::gunFire)
+        .field("allowGunFire", &EnemyAI::allowGunFire)
+        .routine("Attack", &EnemyAI::Attack)
+        .routine("BackToPatrol", &EnemyAI::BackToPatrol)
+        .method("BeReadyToAttack", &EnemyAI::BeReadyToAttack)
+        .method("allowGunFireTrue", &EnemyAI::allowGunFireTrue);
+}
+
+ClipPlayer& EnemyAI::clips() const {
+    auto* c = object().getComponent<ClipPlayer>();
+    if (!c) throw MissingReference("ClipPlayer");
+    return *c;
+}
+
+void EnemyAI::start() {
+    allowGunFire = true;
+    ClipPlayer& c = clips();
+    if (!runAnim.empty()) {
+        c.setLayer(runAnim.name, 1);
+        c.setWrapMode(runAnim.name, WrapMode::Loop);
+    }
+    if (!attackAnim.empty()) {
+        c.setLayer(attackAnim.name, 2);
+        c.setWrapMode(attackAnim.name, WrapMode::Loop);
+    }
+    if (!fireReadyAnim.empty()) {
+        c.setLayer(fireReadyAnim.name, 3);
+        c.setSpeed(fireReadyAnim.name, 0.6f);
+        c.setWrapMode(fireReadyAnim.name, WrapMode::ClampForever);
+    }
+}
+
+void EnemyAI::adjustCollider(ClipPlayer& c) {
+    auto* capsule = object().getComponent<CapsuleCollider>();
+    if (!capsule) throw MissingReference("CapsuleCollider");
+    const bool low =
+        c.isPlaying("Fire_squat") || c.isPlaying("From_standing_to_squat") || c.isPlaying("Squat_ready");
+    const float height = low ? kCrouchedHeight : kStandingHeight;
+    Vec3 centre = capsule->center();
+    centre.y = low ? kCrouchedCentre : kStandingCentre;
+    // Reshaping rebuilds the physics shape: only when the stance really changed.
+    if (capsule->height() != height) capsule->setHeight(height);
+    if (capsule->center() != centre) capsule->setCenter(centre);
+}
+
+void EnemyAI::update() {
+    ClipPlayer& c = clips();
+    adjustCollider(c);
+    if (c.isPlaying("Daying_on_belt") && !attackAnim.empty()) c.stop(attackAnim.name);
+
+    if (isMovingEnemy) {
+        const float d = glm::distance(target->transform().position(), transform().position());
+        if (d >= static_cast<float>(runningStartingDistance)) {
+            if (!fireReadyAnim.empty()) c.play(fireReadyAnim);
+            startRoutine(BackToPatrol(), "BackToPatrol");
+            return;
+        }
+        if (d >= attackDist) {
+            readyFire = false;
+            c.play(runAnim);
+            return;
+        }
+        turnToTarget();
+        if (!readyFire && !fireReadyAnim.empty() && !c.isPlaying(runAnim)) c.play(fireReadyAnim);
+        fire(kRunningDrain, true);
+    } else if (isStaticEnemy) {
+        turnToTarget();
+        if (!readyFire && !fireReadyAnim.empty()) c.play(fireReadyAnim);
+        fire(kStaticDrain, false);
+    }
+}
+
+void EnemyAI::turnToTarget() {
+    Transform& t = transform();
+    const Vec3 to = target->transform().position() - t.position();
+    if (glm::dot(to, to) < 1e-12f) return; // standing on the target: no way to look
+    const Quat turned = slerp(t.rotation(), lookRotation(to), kTurnRate * deltaTime());
+    t.setEulerAngles({0, quatToEuler(turned).y, 0});
+}
+
+void EnemyAI::fire(float drain, bool running) {
+    targetDir = transform().forward();
+    RaycastHit hit;
+    if (!PhysicsWorld::of(world()).raycast(transform().position() + Vec3(0, kRayHeight, 0), targetDir, hit))
+        return;
+    if (!running) log("hit.collider.tag : " + hit.tag());
+    if (hit.tag() != "PlayerSoldier") {
+        BeReadyToAttack();
+        return;
+    }
+    startRoutine(Attack(), "Attack");
+
+    float* health = nullptr;
+    if (hit.object->getComponent<PlayerHealthGreen>()) {
+        health = &PlayerHealthGreen::myHealth;
+    } else if (hit.object->getComponent<PlayerHealthBrown>()) {
+        if (!running) log("decreasing health of Brown!");
+        health = &PlayerHealthBrown::myHealth;
+    } else {
+        // Brown's body collider has no health script of its own; running enemies still hurt
+        // him through it, whatever the time scale.
+        if (running && hit.object->name() == "Collider" && PlayerHealthBrown::myHealth > 0)
+            PlayerHealthBrown::myHealth -= kColliderDrain;
+        return;
+    }
+    if (*health > 0 && timeScale() > 0) *health -= drain;
+}
+
+Routine EnemyAI::Attack() {
+    if (clips().isPlaying("Daying_on_belt")) {
+        muzzleFlash->setActive(false);
+        co_return;
+    }
+    readyFire = true;
+    co_await WaitSeconds{kAimDelay};
+    if (readyFire) clips().play(attackAnim);
+    muzzleFlash->setActive(true);
+    if (!gunFire.empty() && allowGunFire) {
+        allowGunFire = false;
+        invoke("allowGunFireTrue", kGunshotGate);
+        const bool soundOn = service<Settings>().getString("SoundOn", "") == "True";
+        if (soundOn && !GameControllerNew::isPause && !GameControllerNew::heroDied) {
+            auto* source = object().getComponent<AudioSource>();
+            if (!source) throw MissingReference("AudioSource");
+            source->playOneShot(gunFire, kGunshotVolume);
+        }
+    }
+}
+
+Routine EnemyAI::BackToPatrol() {
+    co_await WaitSeconds{kGiveUpDelay};
+    PatrolAndAIswitch::startPatrolAgain = true;
+    muzzleFlash->setActive(false);
+}
+
+void EnemyAI::BeReadyToAttack() {
+    readyFire = false;
+    muzzleFlash->setActive(false);
+    if (!fireReadyAnim.empty()) clips().play(fireReadyAnim);
+}
+
+void EnemyAI::allowGunFireTrue() {
+    allowGunFire = true;
+}
+
+} // namespace game

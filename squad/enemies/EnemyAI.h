@@ -1,0 +1,65 @@
+// EnemyAI: the combat behaviour of an enemy rifleman. Turns toward its target soldier, fires
+// along its own facing and drains the health of the soldier its line of fire rests on, every
+// frame. A running enemy runs while its target is out of attack range and hands itself back to
+// its patrol when the target is far; a static guard only aims and fires. Its clips are named
+// clips of the enemy's ClipPlayer.
+#pragma once
+#include "platform/anim/ClipPlayer.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Script.h"
+
+namespace game {
+
+using namespace platform;
+
+class EnemyAI : public Script {
+public:
+    Ref<SceneObject> target;
+    ClipRef runAnim;
+    ClipRef attackAnim;
+    ClipRef fireReadyAnim; // may be empty: every use of it is skipped
+    int runningStartingDistance = 50;
+    float attackDist = 20;
+    float runningSpeed = 5;
+    bool isMovingEnemy = false;
+    bool isStaticEnemy = false;
+    Ref<SceneObject> muzzleFlash;
+    AudioClipRef gunFire; // may be empty
+    bool allowGunFire = false;
+
+    static constexpr float kTurnRate = 9.0f;
+    static constexpr float kRayHeight = 1.6f;
+    static constexpr float kCrouchedHeight = 1.6f, kCrouchedCentre = 0.75f;
+    static constexpr float kStandingHeight = 2.1f, kStandingCentre = 1.05f;
+    static constexpr float kAimDelay = 0.5f;
+    static constexpr float kGunshotGate = 2.5f;
+    static constexpr float kGunshotVolume = 2.0f;
+    static constexpr float kGiveUpDelay = 5.0f;
+    static constexpr float kRunningDrain = 0.23f;
+    static constexpr float kStaticDrain = 0.8f;
+    static constexpr float kColliderDrain = 1.0f;
+
+    static void describe(ScriptType<EnemyAI>& t);
+
+    void start() override;
+    void update() override;
+    Routine Attack();
+    Routine BackToPatrol();
+    void BeReadyToAttack();
+    void allowGunFireTrue();
+
+    // Run-time state, readable for tests.
+    Vec3 aimDirection() const { return targetDir; }
+    bool isReadyToFire() const { return readyFire; }
+
+private:
+    ClipPlayer& clips() const;
+    void adjustCollider(ClipPlayer& c);
+    void turnToTarget();
+    void fire(float drain, bool running);
+
+    Vec3 targetDir{0, 0, 1};
+    bool readyFire = false;
+};
+
+} // namespace game
