@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "squad/controls/ControlScripts.h"
+#include "squad/flow/ExtractionTypes.h"
 #include "squad/flow/FlowScripts.h"
 #include "squad/health/HealthScripts.h"
 
@@ -8,6 +9,7 @@ namespace squad {
 
 void registerGameTypes(platform::Registry& r) {
     game::registerFlowScripts(r);
+    game::registerExtractionScripts(r);
     game::registerControlScripts(r);
     game::registerHealthScripts(r);
 }
