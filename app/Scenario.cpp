@@ -1,8 +1,10 @@
 #include "app/Scenario.h"
 
+#include "app/PictureCheck.h"
 #include "platform/core/Errors.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -75,6 +77,11 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
             if (!v[i].is_string()) bad(file, vp + "/" + std::to_string(i), "expected a query");
     } else if (kind == "screenshot") {
         if (!v.is_string() || v.get<std::string>().empty()) bad(file, vp, "expected a PNG file name");
+    } else if (kind == "picture") {
+        requireKeys(file, vp, v, {"file", "reference", "tolerance", "maxDiffering"}, {"file", "reference"});
+        if (!v["file"].is_string() || !v["reference"].is_string()) bad(file, vp, "file and reference are PNG paths");
+        if (v.contains("tolerance") && !v["tolerance"].is_number_integer()) bad(file, vp + "/tolerance", "expected 0..255");
+        if (v.contains("maxDiffering") && !v["maxDiffering"].is_number()) bad(file, vp + "/maxDiffering", "expected a share");
     } else if (kind == "load") {
         if (!v.is_string() && !v.is_number_integer()) bad(file, vp, "expected a scene name or index");
     } else {
@@ -222,6 +229,24 @@ Scenario::Outcome Scenario::run(platform::Engine& engine, double dt) const {
                 failStep(i, std::string("screenshot: ") + e.what());
                 return out;
             }
+        } else if (kind == "picture") {
+            const std::string picture = v["file"].get<std::string>();
+            // The reference sits beside the scenario file.
+            const std::string ref = (std::filesystem::path(file_).parent_path() / v["reference"].get<std::string>()).string();
+            try {
+                engine.screenshot(picture);
+            } catch (const std::exception& e) {
+                failStep(i, std::string("picture: ") + e.what());
+                return out;
+            }
+            PictureCheck check;
+            check.tolerance = v.value("tolerance", check.tolerance);
+            check.maxDiffering = v.value("maxDiffering", check.maxDiffering);
+            std::string diff = comparePictures(picture, ref, check);
+            if (!diff.empty()) {
+                failStep(i, "picture: " + diff);
+                return out;
+            }
         } else if (kind == "load") {
             try {
                 engine.loadScene(v.is_string() ? v.get<std::string>() : std::to_string(v.get<int>()));
@@ -250,6 +275,9 @@ Steps (one kind each):
   {"expect": {"query": Q, "equals"|"near"(+"within")|"greaterThan"|"lessThan"|"contains"|"count": V}}
   {"dump": [Q, ...]}                  appended to the --dump file with the frame number
   {"screenshot": "FILE.png"}          picture of this frame (needs pictures)
+  {"picture": {"file": "OUT.png", "reference": "REF.png", "tolerance": 24, "maxDiffering": 0.002}}
+                                      picture of this frame compared with a reference beside the
+                                      scenario file (SQUAD_UPDATE_PICTURES=1 rewrites it)
   {"load": "SCENE"}                   load a scene at once
 A failed expect ends the run with exit code 1; a bad scenario file exits with 2.)";
 }

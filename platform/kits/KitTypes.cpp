@@ -1,5 +1,7 @@
 #include "platform/kits/KitTypes.h"
 
+#include "platform/kits/ClickSound.h"
+
 #include "platform/kits/PatrolWalk.h"
 #include "platform/kits/SmoothFollow.h"
 
@@ -8,6 +10,7 @@ namespace platform {
 void registerKitTypes(Registry& r) {
     r.add<SmoothFollow>("SmoothFollow");
     r.add<PatrolWalk>("PatrolWalk");
+    r.add<ClickSound>("ClickSound");
 }
 
 } // namespace platform
