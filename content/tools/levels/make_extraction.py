@@ -172,7 +172,7 @@ def camera():
 def end_popup():
     """`gameOverPopup`: a rising line of text, 15 s after the last rifleman."""
     return {"name": "extraction_end_popup", "objects": [
-        {"id": "p", "name": "GameOverPopup", "position": [0.5, 0.72, 5],
+        {"id": "p", "name": "GameOverPopup", "position": [0.5, 0.86, 5],
          "components": [comp("ScreenText", {"text": "MISSION ACCOMPLISHED", "color": [0.98, 0.92, 0.6, 1],
                                             "anchor": "MiddleCenter"}),
                         comp("Popup_Text")]}]}
