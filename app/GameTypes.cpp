@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "menus/MenuScripts.h"
 #include "squad/controls/ControlScripts.h"
 #include "squad/flow/ExtractionTypes.h"
 #include "squad/flow/FlowScripts.h"
@@ -12,6 +13,7 @@ void registerGameTypes(platform::Registry& r) {
     game::registerExtractionScripts(r);
     game::registerControlScripts(r);
     game::registerHealthScripts(r);
+    game::registerMenuScripts(r);
 }
 
 } // namespace squad

@@ -1,8 +1,9 @@
 // Heap allocations in a steady frame of a real scene, loaded through the engine with every
 // platform service in the frame (physics, navigation, clips, visibility, GUI, audio, settings,
-// host) and the game's scripts registered. Target for the platform: 0 per frame. Reports the
-// frame time beside it, against an empty world's frame in the same run.
+// host) and the game's scripts registered. Target for the platform: 0 per frame. A frame of the
+// level "Test" is set against a frame of as many objects with empty scripts, in the same run.
 #include "app/GameTypes.h"
+#include "platform/core/Script.h"
 #include "platform/runtime/Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -53,11 +54,34 @@ void steadyFrames(benchmark::State& state, const char* scene) {
     state.counters["objects"] = static_cast<double>(engine.world().objectCount());
 }
 
-void BM_EmptyWorldFrame(benchmark::State& state) {
-    platform::Engine engine(options(), squad::registerGameTypes);
+// The baseline: as many objects as the level has, each with a script whose update does nothing.
+struct Idle : platform::Script {
+    void update() override {}
+};
+
+void BM_EmptyFrameSameObjects(benchmark::State& state) {
+    size_t objects = 0;
+    {
+        platform::Engine probe(options(), squad::registerGameTypes);
+        probe.loadScene("Test");
+        objects = probe.world().objectCount();
+    }
+    platform::Engine engine(options(), [](platform::Registry& r) {
+        squad::registerGameTypes(r);
+        r.add<Idle>("Idle");
+    });
+    for (size_t i = 0; i < objects; ++i) engine.world().createObject("Object").addComponent<Idle>();
+    for (int i = 0; i < 60; ++i) engine.step(1.0f / 60);
     for (auto _ : state) engine.step(1.0f / 60);
+    state.counters["objects"] = static_cast<double>(objects);
 }
-BENCHMARK(BM_EmptyWorldFrame);
+BENCHMARK(BM_EmptyFrameSameObjects);
+
+void BM_TestLevelFrame(benchmark::State& state) { steadyFrames(state, "Test"); }
+BENCHMARK(BM_TestLevelFrame);
+
+void BM_SquadMenuFrame(benchmark::State& state) { steadyFrames(state, "SquadMenu"); }
+BENCHMARK(BM_SquadMenuFrame);
 
 void BM_SampleSceneFrame(benchmark::State& state) { steadyFrames(state, "Sample"); }
 BENCHMARK(BM_SampleSceneFrame);

@@ -373,8 +373,14 @@ void ClipPlayer::apply() {
     for (auto& s : states_)
         if (s.enabled_ && s.clip) active_.push_back(&s);
     if (!active_.empty()) {
-        std::stable_sort(active_.begin(), active_.end(),
-                         [](const ClipState* a, const ClipState* b) { return a->layer > b->layer; });
+        // Higher layers first, clip-list order within a layer; an insertion sort keeps it stable
+        // without the scratch buffer a library stable sort allocates.
+        for (size_t i = 1; i < active_.size(); ++i) {
+            ClipState* key = active_[i];
+            size_t j = i;
+            for (; j > 0 && active_[j - 1]->layer < key->layer; --j) active_[j] = active_[j - 1];
+            active_[j] = key;
+        }
         for (auto& b : bones_) {
             b.pos = Vec3(0);
             b.scale = Vec3(0);

@@ -7,16 +7,21 @@ namespace platform {
 
 World::World(Registry& registry) : registry_(registry), routines_(*this) {}
 
-World::~World() {
+World::~World() { discardObjects(); }
+
+void World::discardObjects() {
     routines_.clear();
     delayed_.clear();
-    // Destroy without hooks: the scripts' world is going away.
+    // Without hooks: the scripts' world is going away.
     components_.clear();
     fixedUpdaters_.clear();
     updaters_.clear();
     lateUpdaters_.clear();
+    startScratch_.clear();
     order_.clear();
     owned_.clear();
+    byName_.clear();
+    byTag_.clear();
 }
 
 // ---------------------------------------------------------------- indexes
@@ -53,6 +58,12 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     for (SceneObject* o : it->second)
         if (o->activeInHierarchy_) out.push_back(o);
     return out;
+}
+
+const std::vector<SceneObject*>& World::taggedObjects(std::string_view tag) const {
+    static const std::vector<SceneObject*> none;
+    auto it = byTag_.find(tag);
+    return it == byTag_.end() ? none : it->second;
 }
 
 size_t World::countWithTag(std::string_view tag) const {
@@ -278,10 +289,19 @@ void World::dropDeadComponents() {
         std::erase_if(*list, dead);
 }
 
-void World::clearScene() {
+void World::clearScene() { clearObjects(false); }
+
+void World::shutDown(bool runHooks) {
+    if (runHooks) clearObjects(true);
+    discardObjects();
+    services_.clear();
+    serviceList_.clear();
+}
+
+void World::clearObjects(bool alsoKept) {
     for (Service* s : serviceList_) s->sceneUnloading();
     for (SceneObject* o : order_)
-        if (!o->root()->keep_ && o->live_ && !o->parent_) destroy(*o);
+        if ((alsoKept || !o->root()->keep_) && o->live_ && !o->parent_) destroy(*o);
     while (!toDestroy_.empty()) {
         std::vector<SceneObject*> list;
         list.swap(toDestroy_);

@@ -85,6 +85,8 @@ public:
     SceneObject* find(std::string_view name) const;
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // Every object with the tag, active or not, in scene order; no copy, for hot paths.
+    const std::vector<SceneObject*>& taggedObjects(std::string_view tag) const;
     size_t countWithTag(std::string_view tag) const;
     // First active object of that name, else the first inactive one.
     SceneObject* findAny(std::string_view name) const;
@@ -144,6 +146,9 @@ public:
     void requestLoad(const std::string& name);
     void requestLoad(int index);
     bool loadPending() const { return pendingLoad_; }
+    // The scene asked for (name, or index when the name is empty) until the load happens.
+    const std::string& pendingLoadName() const { return pendingName_; }
+    int pendingLoadIndex() const { return pendingIndex_; }
     // Loads now (start-up and tests). Throws LoadError; the old scene stays on error.
     void loadNow(const std::string& name, int index = -1);
     const std::string& sceneName() const { return sceneName_; }
@@ -151,6 +156,9 @@ public:
     void setCurrentScene(std::string name, int index) { sceneName_ = std::move(name), sceneIndex_ = index; }
     // Destroys every object not kept across loads, at once.
     void clearScene();
+    // The end of the game: every object goes (with its hooks when asked, while the services
+    // are still there), then the World forgets its services so they can go before it.
+    void shutDown(bool runHooks = true);
     // Objects created inside a batch wake (awake / onEnable, in scene order) only when the
     // outermost batch ends: a scene load, a template copy, a copy of an object tree.
     void beginBatch() { ++batchDepth_; }
@@ -217,6 +225,8 @@ private:
     void notifyActivation(SceneObject& o, bool nowActive);
     void runStart();
     void destroyNow(SceneObject& o);
+    void clearObjects(bool alsoKept);
+    void discardObjects();
     void dropDeadComponents();
     void flushDestroyed();
     void applyPendingLoad();

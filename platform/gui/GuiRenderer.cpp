@@ -249,12 +249,12 @@ void GuiRenderer::entry(const GuiDrawEntry& e) {
     if (e.kind == GuiDrawKind::Texture) {
         if (e.texture.empty()) return;
         // Corners as given: a negative width or height draws the picture mirrored.
-        quad(texture(e.texture.path).id, e.rect, 0, 0, 1, 1, e.color);
+        quad(texture(e.texture.path).id, e.rect, 0, vTop_, 1, 1 - vTop_, e.color);
         return;
     }
     const Rect r = normalized(e.rect);
     if (!e.background.empty()) {
-        quad(texture(e.background.path).id, r, 0, 0, 1, 1, e.color);
+        quad(texture(e.background.path).id, r, 0, vTop_, 1, 1 - vTop_, e.color);
     } else if (e.backgroundColor.a > 0) {
         solid(r, mul(e.backgroundColor, e.color));
     }
@@ -270,7 +270,7 @@ void GuiRenderer::entry(const GuiDrawEntry& e) {
         }
         const Rect img{inner.x + (inner.width - w) * alignmentX(e.alignment),
                        inner.y + (inner.height - h) * alignmentY(e.alignment), w, h};
-        quad(t.id, img, 0, 0, 1, 1, e.color);
+        quad(t.id, img, 0, vTop_, 1, 1 - vTop_, e.color);
     }
     if (!e.text.empty()) {
         if (e.kind == GuiDrawKind::Window) inner = {r.x, r.y, r.width, std::max(e.padding.top, 1.0f)};

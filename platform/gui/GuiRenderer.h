@@ -32,6 +32,9 @@ public:
     void drawList(const GuiDrawList& list, int width, int height);
 
     FontLibrary& fonts() { return fonts_; }
+    // The resolver's textures hold their bottom row first (the 3D renderer's convention, for
+    // uvs with v up); by default the top row comes first.
+    void setTexturesBottomUp(bool b) { vTop_ = b ? 1.0f : 0.0f; }
 
 private:
     struct Vertex {
@@ -58,6 +61,7 @@ private:
     FontLibrary fonts_;
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0, placeholder_ = 0;
     int uScreen_ = -1;
+    float vTop_ = 0; // v of a picture's top edge
     unsigned boundTex_ = 0;
     std::vector<Vertex> verts_;
     std::unordered_set<std::string> missing_; // paths already logged

@@ -1,5 +1,6 @@
-// ClickSound: plays a sound when the UI button on its object is clicked, at volume 1 when the
-// stored setting "SoundOn" is "True", else at volume 0 (the sound switch silences UI clicks).
+// ClickSound: the click of UI buttons, at volume 1 when the stored setting "SoundOn" is "True",
+// else at volume 0 (the sound switch silences UI clicks). On an object with a UiButton it
+// clicks for that button; elsewhere it clicks for every widget button of the screen.
 #pragma once
 #include "platform/core/Assets.h"
 #include "platform/core/Script.h"
@@ -15,11 +16,16 @@ public:
 
     static void describe(ScriptType<ClickSound>& t);
     void start() override;
+    void onEnable() override;
+    void onDisable() override;
     // Plays the click as the setting says; also callable by name.
     void Play();
 
 private:
+    AudioSource& source();
     AudioSource* source_ = nullptr;
+    bool everyButton_ = false;
+    bool installed_ = false;
 };
 
 } // namespace platform

@@ -18,9 +18,9 @@ void Camera::describe(ScriptType<Camera>& t) {
 void registerCameraTypes(Registry& r) { r.add<Camera>("Camera"); }
 
 Camera* Camera::main(World& w) {
-    auto it = w.findAllWithTag("MainCamera");
-    for (SceneObject* o : it)
-        if (auto* c = o->getComponent<Camera>(); c && c->enabled()) return c;
+    for (SceneObject* o : w.taggedObjects("MainCamera"))
+        if (o->activeInHierarchy())
+            if (auto* c = o->getComponent<Camera>(); c && c->enabled()) return c;
     return nullptr;
 }
 

@@ -107,6 +107,7 @@ bool Engine::startPictures(std::string* error) {
     if (!renderer_->startOffscreen(error)) return false;
     guiRenderer_ = std::make_unique<GuiRenderer>(
         [this](const std::string& path, int* w, int* h) { return renderer_->texture(path, w, h); }, world_->log());
+    guiRenderer_->setTexturesBottomUp(true); // the renderer's textures are uploaded for v up
     renderer_->drawOverlay = [this](int w, int h) { guiRenderer_->draw(*gui_, w, h); };
     drawing_ = true;
     return true;
@@ -126,6 +127,7 @@ bool Engine::openWindow(const std::string& title, bool fullscreen, std::string* 
     }
     guiRenderer_ = std::make_unique<GuiRenderer>(
         [this](const std::string& path, int* w, int* h) { return renderer_->texture(path, w, h); }, world_->log());
+    guiRenderer_->setTexturesBottomUp(true); // the renderer's textures are uploaded for v up
     renderer_->drawOverlay = [this](int w, int h) { guiRenderer_->draw(*gui_, w, h); };
     drawing_ = true;
     return true;
@@ -140,12 +142,22 @@ void Engine::present() {
 void Engine::flush() { settings_->flush(); }
 
 Engine::~Engine() {
-    // Scripts go before the services they use; GL objects before the window's context.
-    world_->clearScene();
+    // Scripts go before the services they use, the services before the World they work in
+    // (last made, first gone), and GL objects before the window's context.
+    world_->shutDown();
     settings_->flush();
-    world_.reset();
     guiRenderer_.reset();
+    host_.reset();
+    settings_.reset();
+    audio_.reset();
+    gui_.reset();
     renderer_.reset();
+    sceneSettingsHook_.reset();
+    renderSettings_.reset();
+    animation_.reset();
+    nav_.reset();
+    physics_.reset();
+    world_.reset();
     window_.reset();
 }
 

@@ -22,6 +22,11 @@ Json Queries::evaluate(const std::string& q) const {
     if (q == "time.delta") return world_.deltaTime();
     if (q == "scene.name") return world_.sceneName();
     if (q == "scene.index") return world_.sceneIndex();
+    if (q == "scene.pending") {
+        if (!world_.loadPending()) return nullptr;
+        if (!world_.pendingLoadName().empty()) return world_.pendingLoadName();
+        return world_.pendingLoadIndex();
+    }
     if (q == "log" || q.rfind("log:", 0) == 0) return logQuery(q.size() > 4 ? q.substr(4) : "");
     if (q.rfind("object:", 0) == 0) return objectQuery(q.substr(7));
     // Longest matching provider prefix wins.
@@ -182,6 +187,7 @@ std::string Queries::help() {
   object:#id...               the object with that id in its scene file
   settings:KEY                a stored setting (null when missing)
   time.scale time.game time.unscaled time.delta frame scene.name scene.index
+  scene.pending               the scene a load was asked for this frame (null when none)
   log | log:TEXT              the log lines (containing TEXT)
   gui | audio                 the last GUI draw list / what played
 NAME is the first active object of that name in scene order, else the first inactive one.)";

@@ -67,9 +67,11 @@ TestWorld::TestWorld(TestWorldOptions options)
 }
 
 TestWorld::~TestWorld() {
-    // Objects go before the services they may have registered with.
+    // Objects go before the services they may have registered with, the services (last added,
+    // first gone) before the World they work in. No hooks: a test's locals are gone by now.
+    world_->shutDown(false);
+    while (!services_.empty()) services_.pop_back();
     world_.reset();
-    services_.clear();
     std::error_code ec;
     std::filesystem::remove_all(tempDir_, ec);
 }

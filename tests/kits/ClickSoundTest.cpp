@@ -14,15 +14,18 @@
 
 using namespace platform;
 
-// A menu button with a click sound; the stored "SoundOn" decides how loud the click is.
+// A menu button with a click sound (on the button itself, or one for every button of the
+// screen); the stored "SoundOn" decides how loud the click is.
 TEST(ClickSound, FollowsTheSoundSetting) {
     struct Case {
         const char* stored; // null: key missing
         float volume;
+        bool onButton;
     };
-    const Case cases[] = {{"True", 1}, {"False", 0}, {"true", 0}, {nullptr, 0}};
+    const Case cases[] = {{"True", 1, true},  {"False", 0, true},  {"true", 0, true}, {nullptr, 0, true},
+                          {"True", 1, false}, {"False", 0, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored ? c.stored : "(missing)");
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "(missing)") + (c.onButton ? " on the button" : " for every button"));
         Registry reg;
         registerGuiTypes(reg);
         registerAudioTypes(reg);
@@ -45,7 +48,8 @@ TEST(ClickSound, FollowsTheSoundSetting) {
         r.offset = {0, 0};
         r.size = {200, 100};
         b.addComponent<UiButton>();
-        b.addComponent<ClickSound>().clip = AudioClipRef{"sounds/ui_click.wav"};
+        SceneObject& holder = c.onButton ? b : w.createObject("Click Sound");
+        holder.addComponent<ClickSound>().clip = AudioClipRef{"sounds/ui_click.wav"};
         w.step(1 / 60.f);
         // Tap at (50, 50) from the top left: (50, 670) from the bottom left.
         w.input().setFinger(0, true, {50, 670});

@@ -1,0 +1,19 @@
+// The more-apps button's address lives in the content (config/links.json, key "moreApps"), so
+// the store page can change without a new build.
+#pragma once
+#include <string>
+
+namespace platform {
+class World;
+}
+
+namespace game {
+
+inline constexpr const char* kLinksFile = "config/links.json";
+
+// The address, or empty after one log line when the file or the key is missing or bad.
+std::string moreAppsAddress(platform::World& w);
+// Hands the address to the host's browser; nothing happens (beyond the log) when there is none.
+void openMoreApps(platform::World& w);
+
+} // namespace game
