@@ -3,6 +3,7 @@
 #include "menus/MenuScripts.h"
 #include "squad/controls/ControlScripts.h"
 #include "squad/enemies/EnemyScripts.h"
+#include "squad/flow/ExtractionTypes.h"
 #include "squad/flow/FlowScripts.h"
 #include "squad/health/HealthScripts.h"
 
@@ -10,6 +11,7 @@ namespace squad {
 
 void registerGameTypes(platform::Registry& r) {
     game::registerFlowScripts(r);
+    game::registerExtractionScripts(r);
     game::registerControlScripts(r);
     game::registerHealthScripts(r);
     game::registerEnemyScripts(r);
