@@ -4,6 +4,8 @@
 #include "platform/core/Script.h"
 #include "platform/core/World.h"
 
+#include "bench/common/CountingNew.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -11,23 +13,6 @@
 #include <new>
 #include <string>
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// GCC sees malloc/free behind the replaced operators and takes them for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace platform {
 namespace {
@@ -70,7 +55,7 @@ void steadyFrameAllocations(benchmark::State& st) {
     Registry reg;
     reg.add<Walker>("Walker");
     World world(reg);
-    const long atSetup = gAllocations.load();
+    const long atSetup = allocationCount();
     SceneObject& leader = world.createObject("Third Person Control (Green)");
     for (int i = 0; i < 300; ++i) {
         SceneObject& o = world.createObject("Enemy Rifleman " + std::to_string(i));
@@ -84,12 +69,12 @@ void steadyFrameAllocations(benchmark::State& st) {
     for (int i = 0; i < 120; ++i) world.step(1.0 / 60); // warm up: buffers reach their size
 
     // Shows the counter counts: building the scene allocates plenty.
-    st.counters["setup_allocs"] = static_cast<double>(gAllocations.load() - atSetup);
+    st.counters["setup_allocs"] = static_cast<double>(allocationCount() - atSetup);
     long allocations = 0;
     for (auto _ : st) {
-        long before = gAllocations.load(std::memory_order_relaxed);
+        long before = allocationCount();
         world.step(1.0 / 60);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += allocationCount() - before;
     }
     st.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(st.iterations());
     st.SetLabel("300 scripted objects; target 0 allocations per frame");

@@ -7,12 +7,14 @@
 #include "platform/gui/UiRect.h"
 #include "platform/gui/UiSlider.h"
 
+#include "bench/common/CountingNew.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 
 // Counted by the replaced global operator new (CountingNew.cpp).
-extern std::atomic<long> gAllocs;
+
 
 namespace {
 using namespace platform;
@@ -85,9 +87,9 @@ void BM_GuiPassAllocations(benchmark::State& state) {
     Scene s;
     long allocs = 0, passes = 0;
     for (auto _ : state) {
-        const long before = gAllocs.load();
+        const long before = allocationCount();
         s.gui.guiPass();
-        allocs += gAllocs.load() - before;
+        allocs += allocationCount() - before;
         ++passes;
     }
     state.counters["allocsPerPass"] = static_cast<double>(allocs) / static_cast<double>(passes);

@@ -6,6 +6,8 @@
 #include "platform/core/Script.h"
 #include "platform/runtime/Engine.h"
 
+#include "bench/common/CountingNew.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,22 +15,6 @@
 #include <filesystem>
 #include <new>
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -43,14 +29,14 @@ void steadyFrames(benchmark::State& state, const char* scene) {
     platform::Engine engine(options(), squad::registerGameTypes);
     engine.loadScene(scene);
     for (int i = 0; i < 120; ++i) engine.step(1.0f / 60); // settle: caches, first visibility, starts
-    long before = gAllocations.load();
+    long before = allocationCount();
     long frames = 0;
     for (auto _ : state) {
         engine.step(1.0f / 60);
         ++frames;
     }
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(allocationCount() - before) / static_cast<double>(frames));
     state.counters["objects"] = static_cast<double>(engine.world().objectCount());
 }
 

@@ -271,6 +271,10 @@ void World::flushDestroyed() {
         }
     }
     if (toDestroy_.empty() && !componentsDirty_) return;
+    settleDestroyed();
+}
+
+void World::settleDestroyed() {
     // Destroying may destroy more (onDestroy can call destroy); loop until settled.
     while (!toDestroy_.empty()) {
         std::vector<SceneObject*> list;
@@ -302,16 +306,8 @@ void World::clearObjects(bool alsoKept) {
     for (Service* s : serviceList_) s->sceneUnloading();
     for (SceneObject* o : order_)
         if ((alsoKept || !o->root()->keep_) && o->live_ && !o->parent_) destroy(*o);
-    while (!toDestroy_.empty()) {
-        std::vector<SceneObject*> list;
-        list.swap(toDestroy_);
-        for (SceneObject* o : list) destroyNow(*o);
-    }
-    dropDeadComponents();
-    std::erase_if(order_, [](SceneObject* o) { return !o->live_; });
-    std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o->live_; });
+    settleDestroyed();
     timedDestroy_.clear();
-    componentsDirty_ = false;
 }
 
 // ---------------------------------------------------------------- copies

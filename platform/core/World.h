@@ -227,6 +227,7 @@ private:
     void destroyNow(SceneObject& o);
     void clearObjects(bool alsoKept);
     void discardObjects();
+    void settleDestroyed();
     void dropDeadComponents();
     void flushDestroyed();
     void applyPendingLoad();

@@ -29,6 +29,12 @@ ScreenImage& Joystick::image() {
     return gui.get();
 }
 
+void Joystick::collectActiveJoysticks(World& w, std::vector<Ref<Joystick>>& out) {
+    out.clear();
+    for (Component* c : w.components())
+        if (auto* j = dynamic_cast<Joystick*>(c); j && j->object().activeInHierarchy()) out.emplace_back(j);
+}
+
 void Joystick::start() { AdjustJoystick(); }
 
 void Joystick::onDestroy() {
@@ -87,9 +93,7 @@ void Joystick::update() {
     img.pixelInset.height = s;
 
     if (!enumeratedJoysticks) {
-        joysticks.clear();
-        for (Component* c : world().components())
-            if (auto* j = dynamic_cast<Joystick*>(c); j && j->object().activeInHierarchy()) joysticks.emplace_back(j);
+        collectActiveJoysticks(world(), joysticks);
         enumeratedJoysticks = true;
     }
 

@@ -43,6 +43,9 @@ public:
     void ResetJoystick();
     void LatchedFinger(int fingerId);
 
+    // Every joystick on an active object of the world, for the class-wide lists.
+    static void collectActiveJoysticks(World& w, std::vector<Ref<Joystick>>& out);
+
 private:
     ScreenImage& image();
 };

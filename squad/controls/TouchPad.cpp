@@ -55,9 +55,7 @@ void TouchPad::LatchedFinger(int fingerId) {
 void TouchPad::update() {
     ScreenImage& img = gui.get();
     if (!enumeratedJoysticks) {
-        joysticks.clear();
-        for (Component* c : world().components())
-            if (auto* j = dynamic_cast<Joystick*>(c); j && j->object().activeInHierarchy()) joysticks.emplace_back(j);
+        Joystick::collectActiveJoysticks(world(), joysticks);
         enumeratedJoysticks = true;
     }
     const auto& touches = input().touches();

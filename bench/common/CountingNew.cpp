@@ -1,5 +1,7 @@
 // Global operator new replaced to count heap allocations (kept in its own file so the
 // compiler does not pair the inlined malloc with the replaced delete).
+#include "bench/common/CountingNew.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
