@@ -194,7 +194,10 @@ def control_object(color, soldier_id, active, at, spawn_child):
 
 
 def fire_button(color, soldier_id, muzzle_id):
-    return {"id": "fire" + color, "name": "Fire Button (%s)" % color, "position": [0, 0, 3],
+    # Under the soldier's control object: only the soldier under control has a live button, so
+    # one held touch fires once, not once per soldier.
+    return {"id": "fire" + color, "name": "Fire Button (%s)" % color, "parent": "#ctl" + color,
+            "position": [0, 0, 3],
             "components": [
                 # The button draws itself in the GUI pass; its screen image is only the hit area
                 # the script lays out, so it stays clear.
