@@ -444,15 +444,7 @@ def scene():
         {"id": "pointerBrown", "name": "PointerDownBrown", "template": "template:cover_pointer_brown",
          "position": [DRUM_AT[0], 1.9, DRUM_AT[2]]},
     ]
-    # the enemy riflemen: they stand and can be shot
-    objs += [
-        {"name": "Marine_Troop_rifle_Static", "template": "template:rifleman", "position": [0.7, 0, 5.2],
-         "rotation": [0, 180, 0]},
-        {"name": "Marine_Troop_rifle_Static_br", "template": "template:rifleman", "position": [10, 0, 16],
-         "rotation": [0, 200, 0]},
-        {"name": "Marine_Troop_rifle_Patrol", "template": "template:rifleman", "position": [-12, 0, 17],
-         "rotation": [0, 150, 0]},
-    ]
+    objs += enemies()
     # health boxes, one per soldier, and a fire that burns
     objs.append(box("Healthbox (Green)", [-1.5, 0.3, -14.5], [0.6, 0.6, 0.6], texture="textures/world/health_box.png",
                     tex_scale=[1, 1], collider=False, rot=[0, 20, 0]))
@@ -489,6 +481,52 @@ def scene():
                      "sky": {"top": [0.33, 0.5, 0.74], "horizon": [0.8, 0.84, 0.86]}},
         "objects": objs,
     }
+
+
+def point(id_, pos):
+    return {"id": id_, "name": "PatrolPoint " + id_, "position": pos}
+
+
+def enemies():
+    """The compound's guards. Everything that fights stands more than 30 m from the squad's
+    start, behind buildings from it or out of the turrets' reach, so the squad starts unseen."""
+    o = []
+    # On the crosshair line from the start: a guard at the track's checkpoint. The sign board
+    # over the track hangs in his line of fire (1.6 m up) but above the sniper's line, which
+    # drops under it to his legs.
+    o.append({"name": "Marine_Troop_rifle_Static", "template": "template:rifleman_static",
+              "position": [0.7, 0, 5.2], "rotation": [0, 180, 0], "fields": {"EnemyAI": {"target": "#green"}}})
+    o.append(box("Checkpoint Sign", [0.7, 1.7, 4.3], [3.2, 0.9, 0.08], color=[0.78, 0.74, 0.6], tag="Metal"))
+    o.append(box("Checkpoint Sign Text", [0.7, 1.7, 4.25], [2.4, 0.3, 0.01], color=[0.55, 0.12, 0.1],
+                 collider=False))
+    for i, x in enumerate((-0.95, 2.35)):
+        o.append(box("Checkpoint Post %d" % (i + 1), [x, 1.05, 4.3], [0.12, 2.1, 0.12], color=[0.35, 0.35, 0.33],
+                     tag="Metal"))
+    # Brown's guard behind the barracks, out of sight of Brown's start.
+    o.append({"name": "Marine_Troop_rifle_Static_br", "template": "template:rifleman_squat",
+              "position": [-20, 0, 16], "rotation": [0, 150, 0], "fields": {"EnemyAI": {"target": "#brown"}}})
+    # A patrol along the north wall on Green's side, and one behind the headquarters on Brown's.
+    o += [point("pg1", [-22, 0, 20.5]), point("pg2", [2, 0, 20.5])]
+    o.append({"name": "Marine_Troop_rifle_Patrol", "template": "template:rifleman_patrol",
+              "position": [-12, 0, 20.5], "rotation": [0, 90, 0],
+              "fields": {"EnemyAI": {"target": "#green"}, "PatrolAndAIswitch": {"tagetRootObject": "#green"},
+                         "EnemyPatrolAI": {"AllDestinations": ["#pg1", "#pg2"]}}})
+    o += [point("pb1", [3, 0, 22]), point("pb2", [16, 0, 22.3])]
+    o.append({"name": "Marine_Troop_rifle_Patrol_br", "template": "template:rifleman_patrol",
+              "position": [12, 0, 22], "rotation": [0, 90, 0],
+              "fields": {"EnemyAI": {"target": "#brown"}, "PatrolAndAIswitch": {"tagetRootObject": "#brown"},
+                         "EnemyPatrolAI": {"AllDestinations": ["#pb1", "#pb2"]}}})
+    # A searchlight in the east corner; the headquarters hide the squad's start from its beam.
+    o.append({"name": "Searchlight Guard", "template": "template:searchlight", "position": [22, 0, 12],
+              "rotation": [0, 225, 0], "fields": {"EnemyAI": {"target": "#green"}}})
+    # One turret for each soldier, guarding the corners by the gate.
+    o.append({"name": "Turret (Green)", "template": "template:turret", "position": [16, 0, -18],
+              "rotation": [0, 0, 0], "fields": {"Turret Gun/TurretAI": {"player": "#green"}}})
+    o.append({"name": "Turret (Brown)", "template": "template:turret", "position": [-19, 0, -19],
+              "rotation": [0, 0, 0],
+              "fields": {"Turret Gun/TurretAI": {"player": "#brown", "isTargetGreen": False,
+                                                  "isTargetBrown": True}}})
+    return o
 
 
 def skin():
