@@ -27,6 +27,8 @@ BROWN_AT = [-3, 0.02, -12]
 CAMERA_LOCAL = [0.8, 2.0, -2.7]
 DRUM_AT = [6.5, 0, -1]
 CAMERA_PITCH = 4
+# In the gap of the north wall; the helicopter comes down in the field beyond it.
+EXTRACTION_WALL = [0, 0, 24]
 
 
 def write(rel, doc):
@@ -351,7 +353,9 @@ def compound():
                  collider=False))
     # perimeter wall with a gate gap behind the squad
     brick = "textures/world/brick.png"
-    o.append(box("North Wall", [0, 1.5, 24], [52, 3, 0.6], texture=brick, tex_scale=[14, 1.5], tag="Building"))
+    # the north wall leaves a gap for the extraction wall, which the extraction blows open
+    o.append(box("North Wall West", [-15, 1.5, 24], [22, 3, 0.6], texture=brick, tex_scale=[6, 1.5], tag="Building"))
+    o.append(box("North Wall East", [15, 1.5, 24], [22, 3, 0.6], texture=brick, tex_scale=[6, 1.5], tag="Building"))
     o.append(box("West Wall", [-26, 1.5, 0], [0.6, 3, 48], texture=brick, tex_scale=[13, 1.5], tag="Building"))
     o.append(box("East Wall", [26, 1.5, 0], [0.6, 3, 48], texture=brick, tex_scale=[13, 1.5], tag="Building"))
     o.append(box("South Wall West", [-15, 1.5, -24], [22, 3, 0.6], texture=brick, tex_scale=[6, 1.5], tag="Building"))
@@ -473,7 +477,13 @@ def scene():
                     rot=[0, 30, 0]))
     objs += compound()
     objs += hud_objects()
-    objs += panels()
+    # the level's widgets hang under the GUI root the extraction hides
+    objs.append({"id": "fullGUI", "name": "FullGUI", "template": "template:extraction_gui_root"})
+    for p in panels():
+        if "parent" not in p:
+            p["parent"] = "#fullGUI"
+        objs.append(p)
+    objs += extraction()
     return {
         "name": "Test",
         "settings": {"ambientLight": [0.42, 0.42, 0.46],
@@ -481,6 +491,23 @@ def scene():
                      "sky": {"top": [0.33, 0.5, 0.74], "horizon": [0.8, 0.84, 0.86]}},
         "objects": objs,
     }
+
+
+def extraction():
+    """The way out: the wall in the north gap goes up, the squad's extraction soldiers run
+    through the hole to the helicopter that lands in the field beyond."""
+    import make_extraction  # it imports this file
+    wall = EXTRACTION_WALL
+    return make_extraction.extraction_objects(
+        wall_at=wall, wall_rot=[0, 0, 0], lz=[0, 0, 36], lz_rot=[0, 0, 0],
+        route=[[0.5, 0, 19], [0, 0, 27], [1.4, 0, 33.5]],
+        explosions=[[0, 1.5, 24.5], [-2, 0.5, 23], [2.5, 0.8, 25], [0, 2.5, 26], [-4, 0.3, 21],
+                    [4, 0.3, 21.5], [-1, 0.4, 19], [1.5, 3, 23.5]],
+        green_at=([-1.5, 0, 17.5], [0, 20, 0]), brown_at=([1.5, 0, 15], [0, 0, 0]),
+        dying_at=([3, 0, 22.5], [0, 160, 0]),
+        controls={"TPC_GR": "#ctlGreen", "GR_Soldier": "#green", "TPC_BR": "#ctlBrown", "BR_Soldier": "#brown"},
+        hud={"joystickBG": "#joystickBG", "joystick": "#joystick", "pause": "#pauseButton", "fullGUI": "#fullGUI",
+             "zoomTex": "#zoomTex"})
 
 
 def point(id_, pos):
