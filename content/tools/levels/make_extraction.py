@@ -94,7 +94,8 @@ def dying_enemy():
     parts = soldier.figure("d", T.ENEMY_CAMO, helmet_tint=(0.55, 0.56, 0.55), skin=(0.7, 0.55, 0.44))
     root = {"id": "d", "name": "DyingEnemy",
             "components": [comp("ClipPlayer", {"clips": ["clips/soldier/fall.json"], "clip": "Fall"})]}
-    blood = {"name": "Blood", "parent": "#d", "position": [0, 1.2, 0],
+    # Not "Blood": that is the name of a hit's splash, which the level looks for.
+    blood = {"name": "DyingEnemy Blood", "parent": "#d", "position": [0, 1.2, 0],
              "components": [comp("ParticleEffect", {"kind": "blood", "texture": "textures/world/blood_splat.png",
                                                     "burst": 18, "startSize": 0.18, "playOnAwake": True})]}
     return {"name": "extraction_dying_enemy", "objects": [root] + parts + [blood]}

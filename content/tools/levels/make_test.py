@@ -27,6 +27,8 @@ BROWN_AT = [-3, 0.02, -12]
 CAMERA_LOCAL = [0.8, 2.0, -2.7]
 DRUM_AT = [6.5, 0, -1]
 CAMERA_PITCH = 4
+# In the gap of the north wall; the helicopter comes down in the field beyond it.
+EXTRACTION_WALL = [0, 0, 24]
 
 
 def write(rel, doc):
@@ -194,7 +196,10 @@ def control_object(color, soldier_id, active, at, spawn_child):
 
 
 def fire_button(color, soldier_id, muzzle_id):
-    return {"id": "fire" + color, "name": "Fire Button (%s)" % color, "position": [0, 0, 3],
+    # Under the soldier's control object: only the soldier under control has a live button, so
+    # one held touch fires once, not once per soldier.
+    return {"id": "fire" + color, "name": "Fire Button (%s)" % color, "parent": "#ctl" + color,
+            "position": [0, 0, 3],
             "components": [
                 # The button draws itself in the GUI pass; its screen image is only the hit area
                 # the script lays out, so it stays clear.
@@ -348,7 +353,9 @@ def compound():
                  collider=False))
     # perimeter wall with a gate gap behind the squad
     brick = "textures/world/brick.png"
-    o.append(box("North Wall", [0, 1.5, 24], [52, 3, 0.6], texture=brick, tex_scale=[14, 1.5], tag="Building"))
+    # the north wall leaves a gap for the extraction wall, which the extraction blows open
+    o.append(box("North Wall West", [-15, 1.5, 24], [22, 3, 0.6], texture=brick, tex_scale=[6, 1.5], tag="Building"))
+    o.append(box("North Wall East", [15, 1.5, 24], [22, 3, 0.6], texture=brick, tex_scale=[6, 1.5], tag="Building"))
     o.append(box("West Wall", [-26, 1.5, 0], [0.6, 3, 48], texture=brick, tex_scale=[13, 1.5], tag="Building"))
     o.append(box("East Wall", [26, 1.5, 0], [0.6, 3, 48], texture=brick, tex_scale=[13, 1.5], tag="Building"))
     o.append(box("South Wall West", [-15, 1.5, -24], [22, 3, 0.6], texture=brick, tex_scale=[6, 1.5], tag="Building"))
@@ -441,15 +448,7 @@ def scene():
         {"id": "pointerBrown", "name": "PointerDownBrown", "template": "template:cover_pointer_brown",
          "position": [DRUM_AT[0], 1.9, DRUM_AT[2]]},
     ]
-    # the enemy riflemen: they stand and can be shot
-    objs += [
-        {"name": "Marine_Troop_rifle_Static", "template": "template:rifleman", "position": [0.7, 0, 5.2],
-         "rotation": [0, 180, 0]},
-        {"name": "Marine_Troop_rifle_Static_br", "template": "template:rifleman", "position": [10, 0, 16],
-         "rotation": [0, 200, 0]},
-        {"name": "Marine_Troop_rifle_Patrol", "template": "template:rifleman", "position": [-12, 0, 17],
-         "rotation": [0, 150, 0]},
-    ]
+    objs += enemies()
     # health boxes, one per soldier, and a fire that burns
     objs.append(box("Healthbox (Green)", [-1.5, 0.3, -14.5], [0.6, 0.6, 0.6], texture="textures/world/health_box.png",
                     tex_scale=[1, 1], collider=False, rot=[0, 20, 0]))
@@ -478,7 +477,13 @@ def scene():
                     rot=[0, 30, 0]))
     objs += compound()
     objs += hud_objects()
-    objs += panels()
+    # the level's widgets hang under the GUI root the extraction hides
+    objs.append({"id": "fullGUI", "name": "FullGUI", "template": "template:extraction_gui_root"})
+    for p in panels():
+        if "parent" not in p:
+            p["parent"] = "#fullGUI"
+        objs.append(p)
+    objs += extraction()
     return {
         "name": "Test",
         "settings": {"ambientLight": [0.42, 0.42, 0.46],
@@ -486,6 +491,69 @@ def scene():
                      "sky": {"top": [0.33, 0.5, 0.74], "horizon": [0.8, 0.84, 0.86]}},
         "objects": objs,
     }
+
+
+def extraction():
+    """The way out: the wall in the north gap goes up, the squad's extraction soldiers run
+    through the hole to the helicopter that lands in the field beyond."""
+    import make_extraction  # it imports this file
+    wall = EXTRACTION_WALL
+    return make_extraction.extraction_objects(
+        wall_at=wall, wall_rot=[0, 0, 0], lz=[0, 0, 36], lz_rot=[0, 0, 0],
+        route=[[0.5, 0, 19], [0, 0, 27], [1.4, 0, 33.5]],
+        explosions=[[0, 1.5, 24.5], [-2, 0.5, 23], [2.5, 0.8, 25], [0, 2.5, 26], [-4, 0.3, 21],
+                    [4, 0.3, 21.5], [-1, 0.4, 19], [1.5, 3, 23.5]],
+        green_at=([-1.5, 0, 17.5], [0, 20, 0]), brown_at=([1.5, 0, 15], [0, 0, 0]),
+        dying_at=([3, 0, 22.5], [0, 160, 0]),
+        controls={"TPC_GR": "#ctlGreen", "GR_Soldier": "#green", "TPC_BR": "#ctlBrown", "BR_Soldier": "#brown"},
+        hud={"joystickBG": "#joystickBG", "joystick": "#joystick", "pause": "#pauseButton", "fullGUI": "#fullGUI",
+             "zoomTex": "#zoomTex"})
+
+
+def point(id_, pos):
+    return {"id": id_, "name": "PatrolPoint " + id_, "position": pos}
+
+
+def enemies():
+    """The compound's guards. Everything that fights stands more than 30 m from the squad's
+    start, behind buildings from it or out of the turrets' reach, so the squad starts unseen."""
+    o = []
+    # On the crosshair line from the start: a guard at the track's checkpoint. The sign board
+    # over the track hangs in his line of fire (1.6 m up) but above the sniper's line, which
+    # drops under it to his legs.
+    o.append({"name": "Marine_Troop_rifle_Static", "template": "template:rifleman_static",
+              "position": [0.7, 0, 5.2], "rotation": [0, 180, 0], "fields": {"EnemyAI": {"target": "#green"}}})
+    o.append(box("Checkpoint Sign", [0.7, 1.7, 4.3], [3.2, 0.9, 0.08], color=[0.78, 0.74, 0.6], tag="Metal"))
+    o.append(box("Checkpoint Sign Text", [0.7, 1.7, 4.25], [2.4, 0.3, 0.01], color=[0.55, 0.12, 0.1],
+                 collider=False))
+    for i, x in enumerate((-0.95, 2.35)):
+        o.append(box("Checkpoint Post %d" % (i + 1), [x, 1.05, 4.3], [0.12, 2.1, 0.12], color=[0.35, 0.35, 0.33],
+                     tag="Metal"))
+    # Brown's guard behind the barracks, out of sight of Brown's start.
+    o.append({"name": "Marine_Troop_rifle_Static_br", "template": "template:rifleman_squat",
+              "position": [-20, 0, 16], "rotation": [0, 150, 0], "fields": {"EnemyAI": {"target": "#brown"}}})
+    # A patrol along the north wall on Green's side, and one behind the headquarters on Brown's.
+    o += [point("pg1", [-22, 0, 20.5]), point("pg2", [2, 0, 20.5])]
+    o.append({"name": "Marine_Troop_rifle_Patrol", "template": "template:rifleman_patrol",
+              "position": [-12, 0, 20.5], "rotation": [0, 90, 0],
+              "fields": {"EnemyAI": {"target": "#green"}, "PatrolAndAIswitch": {"tagetRootObject": "#green"},
+                         "EnemyPatrolAI": {"AllDestinations": ["#pg1", "#pg2"]}}})
+    o += [point("pb1", [3, 0, 22]), point("pb2", [16, 0, 22.3])]
+    o.append({"name": "Marine_Troop_rifle_Patrol_br", "template": "template:rifleman_patrol",
+              "position": [12, 0, 22], "rotation": [0, 90, 0],
+              "fields": {"EnemyAI": {"target": "#brown"}, "PatrolAndAIswitch": {"tagetRootObject": "#brown"},
+                         "EnemyPatrolAI": {"AllDestinations": ["#pb1", "#pb2"]}}})
+    # A searchlight in the east corner; the headquarters hide the squad's start from its beam.
+    o.append({"name": "Searchlight Guard", "template": "template:searchlight", "position": [22, 0, 12],
+              "rotation": [0, 225, 0], "fields": {"EnemyAI": {"target": "#green"}}})
+    # One turret for each soldier, guarding the corners by the gate.
+    o.append({"name": "Turret (Green)", "template": "template:turret", "position": [16, 0, -18],
+              "rotation": [0, 0, 0], "fields": {"Turret Gun/TurretAI": {"player": "#green"}}})
+    o.append({"name": "Turret (Brown)", "template": "template:turret", "position": [-19, 0, -19],
+              "rotation": [0, 0, 0],
+              "fields": {"Turret Gun/TurretAI": {"player": "#brown", "isTargetGreen": False,
+                                                  "isTargetBrown": True}}})
+    return o
 
 
 def skin():
