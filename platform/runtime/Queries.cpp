@@ -106,40 +106,37 @@ Json Queries::objectQuery(const std::string& rest) const {
 }
 
 namespace {
-bool nearly(const Json& a, const Json& b, double within) {
+bool sameValue(const Json& a, const Json& b, double within = 0) {
     if (a.is_number() && b.is_number()) return std::abs(a.get<double>() - b.get<double>()) <= within;
     if (a.is_array() && b.is_array() && a.size() == b.size()) {
         for (size_t i = 0; i < a.size(); ++i)
-            if (!nearly(a[i], b[i], within)) return false;
-        return true;
-    }
-    return false;
-}
-bool sameValue(const Json& a, const Json& b) {
-    if (a.is_number() && b.is_number()) return a.get<double>() == b.get<double>();
-    if (a.is_array() && b.is_array() && a.size() == b.size()) {
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!sameValue(a[i], b[i])) return false;
+            if (!sameValue(a[i], b[i], within)) return false;
         return true;
     }
     return a == b;
 }
-bool containsValue(const Json& found, const Json& want) {
+// `found` holds `want`: a substring of a string, an element of a list, or (for an object) an
+// object whose keys all match, anywhere inside. Numbers compare within `within`.
+bool containsValue(const Json& found, const Json& want, double within = 0) {
     if (found.is_string() && want.is_string()) return found.get<std::string>().find(want.get<std::string>()) != std::string::npos;
     if (found.is_array()) {
         for (auto& e : found)
-            if (sameValue(e, want) || containsValue(e, want)) return true;
+            if (sameValue(e, want, within) || containsValue(e, want, within)) return true;
         return false;
     }
     if (found.is_object()) {
         if (want.is_object()) {
+            bool all = true;
             for (auto& [k, v] : want.items())
-                if (!found.contains(k) || !(sameValue(found[k], v) || containsValue(found[k], v))) return false;
-            return true;
+                if (!found.contains(k) || !(sameValue(found[k], v, within) || containsValue(found[k], v, within))) {
+                    all = false;
+                    break;
+                }
+            if (all) return true;
         }
         for (auto& [k, v] : found.items()) {
             (void)k;
-            if (sameValue(v, want) || containsValue(v, want)) return true;
+            if (sameValue(v, want, within) || containsValue(v, want, within)) return true;
         }
     }
     return false;
@@ -151,9 +148,9 @@ std::string checkExpectation(const Json& found, const Json& e) {
         if (!sameValue(found, e["equals"])) return "expected " + e["equals"].dump() + ", found " + found.dump();
     }
     if (e.contains("near")) {
-        double within = e.value("within", 1e-4);
-        if (!nearly(found, e["near"], within))
-            return "expected " + e["near"].dump() + " within " + Json(within).dump() + ", found " + found.dump();
+        double tolerance = e.value("within", 1e-4);
+        if (!sameValue(found, e["near"], tolerance))
+            return "expected " + e["near"].dump() + " within " + Json(tolerance).dump() + ", found " + found.dump();
     }
     if (e.contains("greaterThan")) {
         if (!found.is_number() || !(found.get<double>() > e["greaterThan"].get<double>()))
@@ -163,11 +160,13 @@ std::string checkExpectation(const Json& found, const Json& e) {
         if (!found.is_number() || !(found.get<double>() < e["lessThan"].get<double>()))
             return "expected less than " + e["lessThan"].dump() + ", found " + found.dump();
     }
+    const double within = e.value("within", 0.0);
     if (e.contains("contains")) {
-        if (!containsValue(found, e["contains"])) return "expected to contain " + e["contains"].dump() + ", found " + found.dump();
+        if (!containsValue(found, e["contains"], within))
+            return "expected to contain " + e["contains"].dump() + ", found " + found.dump();
     }
     if (e.contains("notContains")) {
-        if (containsValue(found, e["notContains"]))
+        if (containsValue(found, e["notContains"], within))
             return "expected not to contain " + e["notContains"].dump() + ", found " + found.dump();
     }
     if (e.contains("count")) {

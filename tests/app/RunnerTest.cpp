@@ -87,4 +87,10 @@ TEST(ScenarioExpect, ComparisonsSayWhatDiffered) {
     EXPECT_EQ(checkExpectation(Json::array({"x", "y"}), Json{{"count", 2}}), "");
     EXPECT_EQ(checkExpectation(Json{{"kind", "texture"}, {"rect", {1, 2}}}, Json{{"contains", Json{{"kind", "texture"}}}}), "");
     EXPECT_EQ(checkExpectation(20, Json{{"equals", 21}}), "expected 21, found 20");
+    // An entry deep in a draw list, its numbers within a tolerance.
+    const Json gui = {{"immediate", Json::array({Json{{"kind", "texture"}, {"rect", {864.0, 10.8000002, 463.319946, 162.0}}}})}};
+    const Json want = {{"kind", "texture"}, {"rect", {864, 10.8, 463.32, 162}}};
+    EXPECT_NE(checkExpectation(gui, Json{{"contains", want}}), "");
+    EXPECT_EQ(checkExpectation(gui, Json{{"contains", want}, {"within", 0.01}}), "");
+    EXPECT_NE(checkExpectation(gui, Json{{"contains", Json{{"kind", "label"}}}, {"within", 0.01}}), "");
 }
