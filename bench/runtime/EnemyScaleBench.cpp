@@ -36,11 +36,17 @@ void riflemen(benchmark::State& state, bool fighting) {
     std::vector<game::EnemyAI*> ais;
     for (auto* c : w.components())
         if (auto* ai = dynamic_cast<game::EnemyAI*>(c)) ais.push_back(ai);
+    // Rings a unit apart from 6 units out, riflemen a unit apart along each ring: a thousand
+    // fit inside the attack range of 20 without touching each other.
+    float ring = 6.0f;
+    int onRing = 0, ringSize = static_cast<int>(2.0f * kPi * ring);
     for (int i = 1; i < n; ++i) {
-        // Rings of 36, half a unit apart from 6 units out: a thousand fit inside the attack
-        // range of 20 without standing in each other.
-        const float ring = 6.0f + 0.5f * static_cast<float>(i / 36);
-        const float a = static_cast<float>(i % 36) / 36.0f * 2.0f * kPi;
+        if (onRing == ringSize) {
+            ring += 1.0f;
+            onRing = 0;
+            ringSize = static_cast<int>(2.0f * kPi * ring);
+        }
+        const float a = static_cast<float>(onRing++) / static_cast<float>(ringSize) * 2.0f * kPi;
         Vec3 at{ring * std::cos(a), 0, ring * std::sin(a)};
         SceneObject* r = w.copyTemplate("rifleman_static", at, lookRotation(-at));
         if (!r) {
