@@ -528,9 +528,9 @@ def checkpoint_sign(suffix, x, width):
 
 
 def enemies():
-    """The compound's guards. The riflemen hold the checkpoint's two tracks, each behind its
-    sign board; the turrets and the searchlight's beam guard the corners and the west track.
-    Nothing that fights has a clear line to the squad's start."""
+    """The compound's guards. The riflemen hold the checkpoint's two tracks, each track behind
+    its sign board, and the turrets guard the corners by the gate: nothing that fights has a
+    clear line to the squad's start."""
     o = []
     # On the crosshair line from the start: a guard at the main track's checkpoint. Nothing
     # stands behind him on that line, so a shot past him finds no other rifleman.
