@@ -514,38 +514,57 @@ def point(id_, pos):
     return {"id": id_, "name": "PatrolPoint " + id_, "position": pos}
 
 
+def checkpoint_sign(suffix, x, width):
+    """A sign board over a track of the checkpoint, 1.25 to 2.15 m up: it stands in the line of
+    fire of the riflemen behind it (1.6 m up), while the sniper's line from more than 12 m
+    before it drops under it."""
+    o = [box("Checkpoint Sign" + suffix, [x, 1.7, 4.3], [width, 0.9, 0.08], color=[0.78, 0.74, 0.6], tag="Metal"),
+         box("Checkpoint Sign Text" + suffix, [x, 1.7, 4.25], [width - 0.8, 0.3, 0.01], color=[0.55, 0.12, 0.1],
+             collider=False)]
+    for i, px in enumerate((x - width / 2 - 0.05, x + width / 2 + 0.05)):
+        o.append(box("Checkpoint Post%s %d" % (suffix, i + 1), [px, 1.05, 4.3], [0.12, 2.1, 0.12],
+                     color=[0.35, 0.35, 0.33], tag="Metal"))
+    return o
+
+
 def enemies():
-    """The compound's guards. Everything that fights stands more than 30 m from the squad's
-    start, behind buildings from it or out of the turrets' reach, so the squad starts unseen."""
+    """The compound's guards. The riflemen hold the checkpoint's two tracks, each track behind
+    its sign board, and the turrets guard the corners by the gate: nothing that fights has a
+    clear line to the squad's start."""
     o = []
-    # On the crosshair line from the start: a guard at the track's checkpoint. The sign board
-    # over the track hangs in his line of fire (1.6 m up) but above the sniper's line, which
-    # drops under it to his legs.
+    # On the crosshair line from the start: a guard at the main track's checkpoint. Nothing
+    # stands behind him on that line, so a shot past him finds no other rifleman.
     o.append({"name": "Marine_Troop_rifle_Static", "template": "template:rifleman_static",
               "position": [0.7, 0, 5.2], "rotation": [0, 180, 0], "fields": {"EnemyAI": {"target": "#green"}}})
-    o.append(box("Checkpoint Sign", [0.7, 1.7, 4.3], [3.2, 0.9, 0.08], color=[0.78, 0.74, 0.6], tag="Metal"))
-    o.append(box("Checkpoint Sign Text", [0.7, 1.7, 4.25], [2.4, 0.3, 0.01], color=[0.55, 0.12, 0.1],
-                 collider=False))
-    for i, x in enumerate((-0.95, 2.35)):
-        o.append(box("Checkpoint Post %d" % (i + 1), [x, 1.05, 4.3], [0.12, 2.1, 0.12], color=[0.35, 0.35, 0.33],
-                     tag="Metal"))
-    # Brown's guard behind the barracks, out of sight of Brown's start.
+    o += checkpoint_sign("", 0.7, 3.2)
+    # The west track, in front of the bunker, which stops the shots that pass. Its riflemen
+    # stand one behind the other: ten hits drop the nearest and the next one takes the
+    # following shots. The sign is wide enough to cover their lines to the squad's start and
+    # to the track's end on the squad's side.
+    lane = -4.3
+    o += checkpoint_sign(" (West)", lane, 4.0)
+    # Brown's guard squats nearest, already turned to Brown's start.
     o.append({"name": "Marine_Troop_rifle_Static_br", "template": "template:rifleman_squat",
-              "position": [-20, 0, 16], "rotation": [0, 150, 0], "fields": {"EnemyAI": {"target": "#brown"}}})
-    # A patrol along the north wall on Green's side, and one behind the headquarters on Brown's.
-    o += [point("pg1", [-22, 0, 20.5]), point("pg2", [2, 0, 20.5])]
+              "position": [lane, 0, 6.5], "rotation": [0, 176, 0], "fields": {"EnemyAI": {"target": "#brown"}}})
+    # Two patrols keep watch on the track behind him. Their points lie within arrival reach of
+    # each other, so they hold their place on the track and look about instead of walking off
+    # it; they wake only close up.
+    o += [point("pg1", [lane, 0, 8.5]), point("pg2", [lane, 0, 10])]
     o.append({"name": "Marine_Troop_rifle_Patrol", "template": "template:rifleman_patrol",
-              "position": [-12, 0, 20.5], "rotation": [0, 90, 0],
-              "fields": {"EnemyAI": {"target": "#green"}, "PatrolAndAIswitch": {"tagetRootObject": "#green"},
+              "position": [lane, 0, 9], "rotation": [0, 180, 0],
+              "fields": {"EnemyAI": {"target": "#green"},
+                         "PatrolAndAIswitch": {"tagetRootObject": "#green", "ActivationDistance": 18},
                          "EnemyPatrolAI": {"AllDestinations": ["#pg1", "#pg2"]}}})
-    o += [point("pb1", [3, 0, 22]), point("pb2", [16, 0, 22.3])]
+    o += [point("pb1", [lane, 0, 10.8]), point("pb2", [lane, 0, 12])]
     o.append({"name": "Marine_Troop_rifle_Patrol_br", "template": "template:rifleman_patrol",
-              "position": [12, 0, 22], "rotation": [0, 90, 0],
-              "fields": {"EnemyAI": {"target": "#brown"}, "PatrolAndAIswitch": {"tagetRootObject": "#brown"},
+              "position": [lane, 0, 11.2], "rotation": [0, 180, 0],
+              "fields": {"EnemyAI": {"target": "#brown"},
+                         "PatrolAndAIswitch": {"tagetRootObject": "#brown", "ActivationDistance": 18},
                          "EnemyPatrolAI": {"AllDestinations": ["#pb1", "#pb2"]}}})
-    # A searchlight in the east corner; the headquarters hide the squad's start from its beam.
-    o.append({"name": "Searchlight Guard", "template": "template:searchlight", "position": [22, 0, 12],
-              "rotation": [0, 225, 0], "fields": {"EnemyAI": {"target": "#green"}}})
+    # The searchlight at the track's end, against the bunker, set a little east so his line to
+    # the start passes beside the riflemen before him.
+    o.append({"name": "Searchlight Guard", "template": "template:searchlight", "position": [lane + 0.3, 0, 13.2],
+              "rotation": [0, 180, 0], "fields": {"EnemyAI": {"target": "#green"}}})
     # One turret for each soldier, guarding the corners by the gate.
     o.append({"name": "Turret (Green)", "template": "template:turret", "position": [16, 0, -18],
               "rotation": [0, 0, 0], "fields": {"Turret Gun/TurretAI": {"player": "#green"}}})
