@@ -168,8 +168,11 @@ def control_object(color, soldier_id, active, at, spawn_child):
     objs = [
         {"id": cid, "name": "Third Person Control (%s)" % color, "active": active, "position": at,
          "components": [
+             # The movement capsule stands round the model's own capsule: on the ignore-raycast
+             # layer, so shots (the riflemen's and the squad's own) find the model, tagged
+             # "PlayerSoldier", and not this.
              comp("CharacterController", {"radius": 0.4, "height": 1.8, "center": [0, 0.92, 0],
-                                          "stepOffset": 0.3}),
+                                          "stepOffset": 0.3, "layer": 2}),
              comp("PlayerRelativeControl", fields),
              comp("AudioSource", {"playOnAwake": False, "spatialBlend": 0}),
          ]},
