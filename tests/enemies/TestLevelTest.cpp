@@ -5,6 +5,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Engine.h"
 #include "squad/enemies/EnemyAI.h"
+#include "squad/enemies/EnemyPatrolAI.h"
 #include "squad/health/PlayerHealth.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,33 @@ TEST_F(TestLevel, MovementCapsuleInTheLineOfFireShieldsGreen) {
     ASSERT_EQ(lineOfFire(), &object("Third Person Control (Green)"));
     frames(100);
     EXPECT_EQ(game::PlayerHealthGreen::myHealth, 1000.0f);
+}
+
+// The north patrol, still patrolling at the start, with Green put behind it (out of its forward
+// ray) at the given distance: the next frame decides by distance alone.
+TEST_F(TestLevel, PatrolSwitchesToCombatJustInsideThirtyMetres) {
+    SceneObject& patrol = object("Marine_Troop_rifle_Patrol");
+    ASSERT_FALSE(patrol.getComponent<game::EnemyAI>()->enabled()) << "starts in patrol";
+    struct Case { float distance; bool combat; };
+    for (Case c : {Case{30.0f, false}, Case{29.9f, true}}) {
+        SCOPED_TRACE(c.distance);
+        Transform& control = object("Third Person Control (Green)").transform();
+        Transform& model = object("PlayerSolider").transform();
+        const Vec3 offset = model.position() - control.position();
+        Transform& p = patrol.transform();
+        const float dy = model.position().y - p.position().y;
+        Vec3 back = -p.forward();
+        back.y = 0;
+        back = glm::normalize(back);
+        // Straight behind it, the patrol's 2.5 cm walk in that frame only takes it further away.
+        const float flat = std::sqrt(c.distance * c.distance - dy * dy);
+        control.setPosition(p.position() + back * flat + Vec3(0, dy, 0) - offset);
+        PhysicsWorld::of(w()).sync();
+        EXPECT_NEAR(glm::distance(model.position(), p.position()), c.distance, 1e-3f);
+        frames(1);
+        EXPECT_EQ(patrol.getComponent<game::EnemyAI>()->enabled(), c.combat);
+        EXPECT_EQ(patrol.getComponent<game::EnemyPatrolAI>()->enabled(), !c.combat);
+    }
 }
 
 } // namespace
