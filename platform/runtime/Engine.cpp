@@ -103,13 +103,18 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     });
 }
 
-bool Engine::startPictures(std::string* error) {
-    if (!renderer_->startOffscreen(error)) return false;
+void Engine::startDrawing() {
+    // The GUI is drawn over the 3D view with the renderer's textures.
     guiRenderer_ = std::make_unique<GuiRenderer>(
         [this](const std::string& path, int* w, int* h) { return renderer_->texture(path, w, h); }, world_->log());
     guiRenderer_->setTexturesBottomUp(true); // the renderer's textures are uploaded for v up
     renderer_->drawOverlay = [this](int w, int h) { guiRenderer_->draw(*gui_, w, h); };
     drawing_ = true;
+}
+
+bool Engine::startPictures(std::string* error) {
+    if (!renderer_->startOffscreen(error)) return false;
+    startDrawing();
     return true;
 }
 
@@ -125,11 +130,7 @@ bool Engine::openWindow(const std::string& title, bool fullscreen, std::string* 
         window_.reset();
         return false;
     }
-    guiRenderer_ = std::make_unique<GuiRenderer>(
-        [this](const std::string& path, int* w, int* h) { return renderer_->texture(path, w, h); }, world_->log());
-    guiRenderer_->setTexturesBottomUp(true); // the renderer's textures are uploaded for v up
-    renderer_->drawOverlay = [this](int w, int h) { guiRenderer_->draw(*gui_, w, h); };
-    drawing_ = true;
+    startDrawing();
     return true;
 }
 

@@ -82,6 +82,9 @@ public:
     bool writeSetting(const std::string& key, const Json& typed);
 
 private:
+    // Once a GL context exists: the GUI drawn over the 3D view.
+    void startDrawing();
+
     EngineOptions options_;
     Registry registry_;
     std::unique_ptr<World> world_;
