@@ -4,6 +4,7 @@
 // riflemen's objects but no scripts running (their EnemyAI switched off), in the same run; the
 // cost per rifleman should stay flat as their number grows.
 #include "app/GameTypes.h"
+#include "bench/runtime/BenchEngine.h"
 #include "platform/runtime/Engine.h"
 #include "squad/enemies/EnemyAI.h"
 #include "squad/health/PlayerHealth.h"
@@ -15,17 +16,10 @@
 
 namespace {
 
-platform::EngineOptions options() {
-    platform::EngineOptions o;
-    o.contentDir = SQUAD_CONTENT_DIR;
-    o.dataDir = (std::filesystem::temp_directory_path() / "squadsniper-bench").string();
-    return o;
-}
-
 void riflemen(benchmark::State& state, bool fighting) {
     using namespace platform;
     const int n = static_cast<int>(state.range(0));
-    Engine engine(options(), squad::registerGameTypes);
+    Engine engine(benchEngineOptions(), squad::registerGameTypes);
     engine.loadScene("EnemyDuel");
     World& w = engine.world();
     SceneObject* green = w.find("PlayerSolider");

@@ -5,6 +5,7 @@
 #include "app/GameTypes.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "bench/runtime/BenchEngine.h"
 #include "platform/runtime/Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -13,18 +14,8 @@
 
 namespace {
 
-platform::EngineOptions options() {
-    platform::EngineOptions o;
-    o.contentDir = SQUAD_CONTENT_DIR;
-    o.dataDir = (std::filesystem::temp_directory_path() / "squadsniper-bench").string();
-    o.mode = platform::RunMode::Pictures;
-    o.width = 1280;
-    o.height = 720;
-    return o;
-}
-
 void drawnFrames(benchmark::State& state, const char* scene) {
-    platform::Engine engine(options(), squad::registerGameTypes);
+    platform::Engine engine(benchEngineOptions(platform::RunMode::Pictures, 1280, 720), squad::registerGameTypes);
     std::string err;
     if (!engine.startPictures(&err)) {
         state.SkipWithError(("no offscreen GL: " + err).c_str());

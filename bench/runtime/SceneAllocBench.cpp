@@ -4,6 +4,7 @@
 // level "Test" is set against a frame of as many objects with empty scripts, in the same run.
 #include "app/GameTypes.h"
 #include "platform/core/Script.h"
+#include "bench/runtime/BenchEngine.h"
 #include "platform/runtime/Engine.h"
 
 #include "bench/common/CountingNew.h"
@@ -18,15 +19,8 @@
 
 namespace {
 
-platform::EngineOptions options() {
-    platform::EngineOptions o;
-    o.contentDir = SQUAD_CONTENT_DIR;
-    o.dataDir = (std::filesystem::temp_directory_path() / "squadsniper-bench").string();
-    return o;
-}
-
 void steadyFrames(benchmark::State& state, const char* scene) {
-    platform::Engine engine(options(), squad::registerGameTypes);
+    platform::Engine engine(benchEngineOptions(), squad::registerGameTypes);
     engine.loadScene(scene);
     for (int i = 0; i < 120; ++i) engine.step(1.0f / 60); // settle: caches, first visibility, starts
     long before = allocationCount();
@@ -48,11 +42,11 @@ struct Idle : platform::Script {
 void BM_EmptyFrameSameObjects(benchmark::State& state) {
     size_t objects = 0;
     {
-        platform::Engine probe(options(), squad::registerGameTypes);
+        platform::Engine probe(benchEngineOptions(), squad::registerGameTypes);
         probe.loadScene("Test");
         objects = probe.world().objectCount();
     }
-    platform::Engine engine(options(), [](platform::Registry& r) {
+    platform::Engine engine(benchEngineOptions(), [](platform::Registry& r) {
         squad::registerGameTypes(r);
         r.add<Idle>("Idle");
     });
