@@ -59,11 +59,13 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
         if (v.contains("string") && !v["string"].is_string()) bad(file, vp + "/string", "expected a string");
         if (v.contains("int") && !v["int"].is_number_integer()) bad(file, vp + "/int", "expected a whole number");
         if (v.contains("float") && !v["float"].is_number()) bad(file, vp + "/float", "expected a number");
-    } else if (kind == "expect") {
-        requireKeys(file, vp, v,
-                    {"query", "equals", "near", "within", "greaterThan", "lessThan", "contains", "notContains",
-                     "count", "message"},
-                    {"query"});
+    } else if (kind == "expect" || kind == "until") {
+        std::set<std::string> keys = {"query",    "equals", "near",        "within", "greaterThan",
+                                      "lessThan", "contains", "notContains", "count",  "message"};
+        if (kind == "until") keys.insert("seconds");
+        requireKeys(file, vp, v, keys, kind == "until" ? std::set<std::string>{"query", "seconds"} : std::set<std::string>{"query"});
+        if (kind == "until" && (!v["seconds"].is_number() || v["seconds"].get<double>() <= 0))
+            bad(file, vp + "/seconds", "expected the longest wait in seconds");
         if (!v["query"].is_string()) bad(file, vp + "/query", "expected a query");
         int n = v.contains("equals") + v.contains("near") + v.contains("greaterThan") + v.contains("lessThan") +
                 v.contains("contains") + v.contains("notContains") + v.contains("count");
@@ -71,6 +73,16 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
         for (const char* k : {"greaterThan", "lessThan", "within"})
             if (v.contains(k) && !v[k].is_number()) bad(file, vp + "/" + k, "expected a number");
         if (v.contains("count") && !v["count"].is_number_unsigned()) bad(file, vp + "/count", "expected a count");
+    } else if (kind == "place") {
+        requireKeys(file, vp, v, {"object", "position", "from", "rotation"}, {"object", "position"});
+        if (!v["object"].is_string()) bad(file, vp + "/object", "expected an object name or #id");
+        if (v.contains("from") && !v["from"].is_string()) bad(file, vp + "/from", "expected an object name or #id");
+        for (const char* k : {"position", "rotation"}) {
+            if (!v.contains(k)) continue;
+            const Json& a = v[k];
+            if (!a.is_array() || a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number())
+                bad(file, vp + "/" + k, "expected [x, y, z]");
+        }
     } else if (kind == "dump") {
         if (!v.is_array()) bad(file, vp, "expected a list of queries");
         for (size_t i = 0; i < v.size(); ++i)
@@ -194,20 +206,48 @@ Scenario::Outcome Scenario::run(platform::Engine& engine, double dt) const {
                 failStep(i, "setting: the stored settings could not take \"" + v["key"].get<std::string>() + "\"");
                 return out;
             }
-        } else if (kind == "expect") {
+        } else if (kind == "expect" || kind == "until") {
+            // "until" runs frames until the expectation holds, at most the given seconds.
             const std::string q = v["query"].get<std::string>();
-            Json found;
-            try {
-                found = engine.queries().evaluate(q);
-            } catch (const std::exception& e) {
-                failStep(i, std::string("query \"") + q + "\": " + e.what());
+            const long long most = kind == "until" ? std::llround(v["seconds"].get<double>() / dt) : 0;
+            for (long long n = 0;; ++n) {
+                Json found;
+                try {
+                    found = engine.queries().evaluate(q);
+                } catch (const std::exception& e) {
+                    failStep(i, std::string("query \"") + q + "\": " + e.what());
+                    return out;
+                }
+                std::string diff = checkExpectation(found, v);
+                if (diff.empty()) break;
+                if (n >= most || w.quitRequested()) {
+                    failStep(i, "\"" + q + "\": " + diff + (kind == "until" ? " after " + std::to_string(n) + " frames" : "") +
+                                    (v.contains("message") ? " — " + v["message"].get<std::string>() : ""));
+                    return out;
+                }
+                engine.step(static_cast<float>(dt));
+            }
+        } else if (kind == "place") {
+            const std::string name = v["object"].get<std::string>();
+            SceneObject* o = engine.queries().object(name);
+            if (!o) {
+                failStep(i, "place: no object \"" + name + "\"");
                 return out;
             }
-            std::string diff = checkExpectation(found, v);
-            if (!diff.empty()) {
-                failStep(i, "\"" + q + "\": " + diff + (v.contains("message") ? " — " + v["message"].get<std::string>() : ""));
-                return out;
+            Vec3 at{v["position"][0].get<float>(), v["position"][1].get<float>(), v["position"][2].get<float>()};
+            if (v.contains("from")) {
+                const std::string from = v["from"].get<std::string>();
+                SceneObject* f = engine.queries().object(from);
+                if (!f) {
+                    failStep(i, "place: no object \"" + from + "\"");
+                    return out;
+                }
+                at += f->transform().position();
             }
+            o->transform().setPosition(at);
+            if (v.contains("rotation"))
+                o->transform().setEulerAngles(
+                    {v["rotation"][0].get<float>(), v["rotation"][1].get<float>(), v["rotation"][2].get<float>()});
         } else if (kind == "dump") {
             Json d = Json::object();
             d["frame"] = w.frameCount();
@@ -273,6 +313,11 @@ Steps (one kind each):
   {"message": {"object": NAME, "operation": OP}}  every component with that operation
   {"setting": {"key": K, "string"|"int"|"float": V}} or {"setting": {"key": K, "delete": true}}
   {"expect": {"query": Q, "equals"|"near"(+"within")|"greaterThan"|"lessThan"|"contains"|"count": V}}
+  {"until": {"query": Q, <as expect>, "seconds": S}}
+                                      run frames until the expectation holds, at most S seconds
+  {"place": {"object": NAME|#id, "position": [X, Y, Z], "from": NAME|#id, "rotation": [X, Y, Z]}}
+                                      move an object to a world position (an offset from "from"
+                                      when given), and turn it (Euler degrees) when given
   {"dump": [Q, ...]}                  appended to the --dump file with the frame number
   {"screenshot": "FILE.png"}          picture of this frame (needs pictures)
   {"picture": {"file": "OUT.png", "reference": "REF.png", "tolerance": 24, "maxDiffering": 0.002}}

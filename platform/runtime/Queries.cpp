@@ -27,6 +27,7 @@ Json Queries::evaluate(const std::string& q) const {
         if (!world_.pendingLoadName().empty()) return world_.pendingLoadName();
         return world_.pendingLoadIndex();
     }
+    if (q.rfind("distance:", 0) == 0) return distanceQuery(q.substr(9));
     if (q == "log" || q.rfind("log:", 0) == 0) return logQuery(q.size() > 4 ? q.substr(4) : "");
     if (q.rfind("object:", 0) == 0) return objectQuery(q.substr(7));
     // Longest matching provider prefix wins.
@@ -58,6 +59,22 @@ Json Queries::logQuery(const std::string& needle) const {
     return out;
 }
 
+SceneObject* Queries::object(const std::string& nameOrId) const {
+    return nameOrId.size() > 1 && nameOrId[0] == '#' ? findById(world_, nameOrId.substr(1)) : world_.findAny(nameOrId);
+}
+
+Json Queries::distanceQuery(const std::string& rest) const {
+    // A|B: between the world positions of two objects
+    size_t bar = rest.find('|');
+    if (bar == std::string::npos) throw QueryError("distance query needs two objects: \"distance:A|B\"");
+    const std::string a = rest.substr(0, bar), b = rest.substr(bar + 1);
+    SceneObject* oa = object(a);
+    SceneObject* ob = object(b);
+    if (!oa) throw QueryError("no object \"" + a + "\"");
+    if (!ob) throw QueryError("no object \"" + b + "\"");
+    return glm::distance(oa->transform().position(), ob->transform().position());
+}
+
 Json Queries::objectQuery(const std::string& rest) const {
     // NAME.prop | NAME/Type.field | #id.prop | #id/Type.field
     size_t dot = rest.rfind('.');
@@ -70,7 +87,7 @@ Json Queries::objectQuery(const std::string& rest) const {
         typeName = target.substr(slash + 1);
         target = target.substr(0, slash);
     }
-    SceneObject* o = target.size() > 1 && target[0] == '#' ? findById(world_, target.substr(1)) : world_.findAny(target);
+    SceneObject* o = object(target);
     if (prop == "exists" && typeName.empty()) return o != nullptr;
     if (!o) throw QueryError("no object \"" + target + "\"");
     if (!typeName.empty()) {
@@ -184,6 +201,7 @@ std::string Queries::help() {
                               scale forward parent tag name children enabled exists
   object:NAME/Type.FIELD      a designer field of a component (also .enabled .isActiveAndEnabled .exists)
   object:#id...               the object with that id in its scene file
+  distance:A|B                between the world positions of two objects (names or #ids)
   settings:KEY                a stored setting (null when missing)
   time.scale time.game time.unscaled time.delta frame scene.name scene.index
   scene.pending               the scene a load was asked for this frame (null when none)

@@ -29,12 +29,16 @@ public:
     // "settings:" -> provider("KEY"); a whole name ("gui") is a prefix with an empty rest.
     void addPrefix(std::string prefix, Provider p) { prefixes_[std::move(prefix)] = std::move(p); }
 
+    // The object a scenario names: "#id" (its id in the scene file) or a name. Null if none.
+    SceneObject* object(const std::string& nameOrId) const;
+
     // Help text for the queries known here.
     static std::string help();
 
 private:
     Json objectQuery(const std::string& rest) const;
     Json logQuery(const std::string& rest) const;
+    Json distanceQuery(const std::string& rest) const;
 
     World& world_;
     std::map<std::string, Provider> prefixes_;

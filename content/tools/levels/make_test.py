@@ -95,6 +95,21 @@ def take_cover(model, prefix):
         "player": "#" + prefix, "oneDrum": "#drum1"}))
 
 
+def aim_marker():
+    """The marker that follows the point of the world under the player's finger, and the point
+    the soldiers' rifles turn to: at chest height and 20 m on along the squad's facing, so a
+    finger on the ground a few metres off swings the rifles by a few degrees toward it instead
+    of pointing them at the soldiers' feet."""
+    return [{"id": "aimMarker", "name": "AimMarker"},
+            {"id": "aimPoint", "name": "AimPoint", "parent": "#aimMarker", "position": [0, 1.4, 20]}]
+
+
+def aim_rifle(model):
+    """The soldier's rifle turns to the aim point (the hands keep their clip pose)."""
+    rifle = next(o for o in model if o.get("id", "").endswith("Rifle"))
+    rifle.setdefault("components", []).append(comp("AutoAim", {"moveThis": "#aimMarker", "tar": "#aimPoint"}))
+
+
 def rifleman_model(prefix, name, clip_list, default_clip, tag="RifleEnemy", collider=True):
     parts = soldier.figure(prefix, ENEMY_CAMO, helmet_tint=(0.55, 0.56, 0.55), skin=(0.7, 0.55, 0.44))
     comps = []
@@ -434,6 +449,9 @@ def scene():
     take_cover(b, "brown")
     objs += g + [muzzle_flash("green")]
     objs += b + [muzzle_flash("brown")]
+    objs += aim_marker()
+    for model in (g, b):
+        aim_rifle(model)
     # Brown's plain body collider, hidden when he dies; his ragdoll, shown then.
     objs.append({"id": "brownFakeCollider", "name": "Collider", "tag": "PlayerSoldier", "parent": "#brown",
                  "components": [comp("CapsuleCollider", {"radius": 0.3, "height": 1.7, "center": [0, 0.85, 0]})]})
@@ -517,6 +535,20 @@ def point(id_, pos):
     return {"id": id_, "name": "PatrolPoint " + id_, "position": pos}
 
 
+PATROL_Z = 22.5
+
+
+def patrol(name, target, prefix, points, at, heading):
+    """A patrolling rifleman with his points; he wakes when his soldier comes within the
+    default 30 m or into his line of sight."""
+    o = [point("%s%d" % (prefix, i + 1), p) for i, p in enumerate(points)]
+    o.append({"name": name, "template": "template:rifleman_patrol", "position": at, "rotation": [0, heading, 0],
+              "fields": {"EnemyAI": {"target": target},
+                         "PatrolAndAIswitch": {"tagetRootObject": target},
+                         "EnemyPatrolAI": {"AllDestinations": ["#%s%d" % (prefix, i + 1) for i in range(len(points))]}}})
+    return o
+
+
 def checkpoint_sign(suffix, x, width):
     """A sign board over a track of the checkpoint, 1.25 to 2.15 m up: it stands in the line of
     fire of the riflemen behind it (1.6 m up), while the sniper's line from more than 12 m
@@ -549,25 +581,19 @@ def enemies():
     # Brown's guard squats nearest, already turned to Brown's start.
     o.append({"name": "Marine_Troop_rifle_Static_br", "template": "template:rifleman_squat",
               "position": [lane, 0, 6.5], "rotation": [0, 176, 0], "fields": {"EnemyAI": {"target": "#brown"}}})
-    # Two patrols keep watch on the track behind him. Their points lie within arrival reach of
-    # each other, so they hold their place on the track and look about instead of walking off
-    # it; they wake only close up.
-    o += [point("pg1", [lane, 0, 8.5]), point("pg2", [lane, 0, 10])]
-    o.append({"name": "Marine_Troop_rifle_Patrol", "template": "template:rifleman_patrol",
-              "position": [lane, 0, 9], "rotation": [0, 180, 0],
-              "fields": {"EnemyAI": {"target": "#green"},
-                         "PatrolAndAIswitch": {"tagetRootObject": "#green", "ActivationDistance": 18},
-                         "EnemyPatrolAI": {"AllDestinations": ["#pg1", "#pg2"]}}})
-    o += [point("pb1", [lane, 0, 10.8]), point("pb2", [lane, 0, 12])]
-    o.append({"name": "Marine_Troop_rifle_Patrol_br", "template": "template:rifleman_patrol",
-              "position": [lane, 0, 11.2], "rotation": [0, 180, 0],
-              "fields": {"EnemyAI": {"target": "#brown"},
-                         "PatrolAndAIswitch": {"tagetRootObject": "#brown", "ActivationDistance": 18},
-                         "EnemyPatrolAI": {"AllDestinations": ["#pb1", "#pb2"]}}})
     # The searchlight at the track's end, against the bunker, set a little east so his line to
     # the start passes beside the riflemen before him.
     o.append({"name": "Searchlight Guard", "template": "template:searchlight", "position": [lane + 0.3, 0, 13.2],
               "rotation": [0, 180, 0], "fields": {"EnemyAI": {"target": "#green"}}})
+    # Two patrols walk the strip inside the north wall, each between two points 21 and 28 m
+    # apart: a patrol stops 5 m short of the point it walks to, so each covers a stretch of
+    # 11 to 18 m and pauses at its ends. Every stretch lies more than 30 m from the squad's
+    # start and from where the squad stands on the tracks, so they walk until a soldier comes
+    # up the flanks or into the yard.
+    o += patrol("Marine_Troop_rifle_Patrol", "#green", "pa", [[-25, 0, PATROL_Z], [-3.5, 0, PATROL_Z]],
+                at=[-19, 0, PATROL_Z], heading=90)
+    o += patrol("Marine_Troop_rifle_Patrol_br", "#brown", "pb", [[-6, 0, PATROL_Z], [22, 0, PATROL_Z]],
+                at=[8, 0, PATROL_Z], heading=-90)
     # One turret for each soldier, guarding the corners by the gate.
     o.append({"name": "Turret (Green)", "template": "template:turret", "position": [16, 0, -18],
               "rotation": [0, 0, 0], "fields": {"Turret Gun/TurretAI": {"player": "#green"}}})
