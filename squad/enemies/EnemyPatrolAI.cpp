@@ -34,6 +34,10 @@ void EnemyPatrolAI::SelectFirstDest() {
     getInDestSelection = true;
 }
 
+void EnemyPatrolAI::onDisable() {
+    if (NavAgent* agent = navAgent.raw()) agent->stop(true);
+}
+
 void EnemyPatrolAI::update() {
     SceneObject* dest = currentDest.raw();
     if (!dest) return; // nothing chosen yet

@@ -29,6 +29,9 @@ public:
 
     void start() override;
     void update() override;
+    // Combat takes over: the agent stops where the enemy stands, or it would carry him on to
+    // his patrol point while he aims and fires. The patrol's next travel frame resumes it.
+    void onDisable() override;
     void SelectFirstDest();
 
 private:

@@ -144,6 +144,25 @@ TEST_F(PatrolTest, TravelsBeyondFiveArrivesWithinAndWaitsAtExactlyFive) {
     }
 }
 
+// Woken on his way to a point, the enemy fights where he stands; back in patrol he walks on.
+TEST_F(PatrolTest, CombatStopsTheAgentAndPatrolResumesIt) {
+    SceneObject& s = soldier({0, 0, -200});
+    SceneObject& e = patrolling({0, 0, 0}, &s);
+    auto& patrol = *e.getComponent<EnemyPatrolAI>();
+    patrol.AllDestinations.front()->transform().setPosition({12, 0, 0});
+    auto& agent = *e.getComponent<NavAgent>();
+    frames(2);
+    ASSERT_FALSE(agent.isStopped);
+    e.getComponent<PatrolAndAIswitch>()->ActivateMyAI();
+    EXPECT_TRUE(agent.isStopped);
+    frames(3);
+    EXPECT_TRUE(agent.isStopped);
+    e.getComponent<PatrolAndAIswitch>()->BackToPatrol();
+    frames(1);
+    EXPECT_FALSE(agent.isStopped);
+    EXPECT_NEAR(agent.destination.x, 12, 1e-4);
+}
+
 TEST_F(PatrolTest, PatrolStandsStillUntilAPointIsChosen) {
     SceneObject& s = soldier({0, 0, -200});
     SceneObject& e = patrolling({0, 0, 0}, &s);
