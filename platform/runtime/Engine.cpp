@@ -94,7 +94,16 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     host_ = std::make_unique<DesktopHost>(w, options_.mode == RunMode::Window ? HostMode::Window : HostMode::Headless);
     w.addService<Host>(*host_);
 
-    queries_->addPrefix("audio", [this](const std::string&) { return audio_->recordsJson(); });
+    queries_->addPrefix("audio", [this](const std::string& rest) {
+        Json all = audio_->recordsJson();
+        if (rest.empty()) return all;
+        if (rest[0] != ':') throw QueryError("unknown query \"audio" + rest + "\"");
+        // audio:NAME: what that object played
+        Json mine = Json::array();
+        for (auto& r : all)
+            if (r.value("object", "") == rest.substr(1)) mine.push_back(r);
+        return mine;
+    });
     queries_->addPrefix("gui", [this](const std::string&) { return gui_->toJson(); });
     queries_->addPrefix("settings:", [this](const std::string& key) { return settings_->value(key); });
     queries_->addPrefix("host.activityIndicator", [this](const std::string&) {

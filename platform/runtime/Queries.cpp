@@ -207,6 +207,7 @@ std::string Queries::help() {
   scene.pending               the scene a load was asked for this frame (null when none)
   log | log:TEXT              the log lines (containing TEXT)
   gui | audio                 the last GUI draw list / what played
+  audio:NAME                  what the object of that name played
 NAME is the first active object of that name in scene order, else the first inactive one.)";
 }
 
