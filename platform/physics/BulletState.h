@@ -42,6 +42,7 @@ struct ColliderState {
     bool counted = false;                 // counted among the plain triggers in the world
     bool shapeDirty = true;
     uint64_t syncedVersion = 0;           // Transform::version() synced
+    uint64_t seq = 0;                     // order of arrival in the physics world
     RigidBody* body = nullptr;            // the body whose shape this is
     btCollisionObject* bodyObject = nullptr; // that body's Bullet object
 };
@@ -55,6 +56,7 @@ struct BodyState {
     bool inWorld = false;
     bool queued = false;
     uint64_t syncedVersion = 0;
+    uint64_t seq = 0; // order of arrival in the physics world
     btVector3 frozenPosition{0, 0, 0};
 };
 
@@ -93,7 +95,11 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> dirtyColliders;
     std::vector<RigidBody*> dirtyBodies;
     std::vector<CharacterController*> controllers;
-    uint64_t syncedEpoch = ~0ull;
+    uint64_t nextSeq = 1;
+    // Scratch of sync(): the objects that moved, and the colliders and bodies to look at.
+    std::vector<SceneObject*> movedObjects;
+    std::vector<Collider*> syncColliders;
+    std::vector<RigidBody*> syncBodies;
     uint64_t staticEpoch = 0; // bumped when static geometry moved, changed or came or went
     size_t triggerCount = 0;  // plain (bodiless) triggers in the world, for controller moves
     bool dispatching = false;

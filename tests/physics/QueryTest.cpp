@@ -251,5 +251,76 @@ TEST_F(QueryTest, WorldTrianglesForTheNavigationBuilder) {
     EXPECT_FALSE(s.getComponent<Collider>()->isStatic());
 }
 
+// Queries bring Bullet up to date with only the objects that moved since the last one; each
+// way of moving a collider, or of bringing back one that moved while it was out, must reach it.
+// A box 2 deep at z = 6 first (a ray along +z hits it at 5); the change puts it at z = 10.
+struct MoveCase {
+    const char* name;
+    void (*change)(World&, SceneObject& target, SceneObject& parent);
+    float distance; // after the change; negative: no hit
+};
+
+const MoveCase kMoves[] = {
+    {"moved itself", [](World&, SceneObject& t, SceneObject&) { t.transform().setPosition({0, 0, 10}); }, 9},
+    {"its parent moved", [](World&, SceneObject&, SceneObject& p) { p.transform().setPosition({0, 0, 4}); }, 9},
+    {"moved as a kinematic body",
+     [](World& w, SceneObject& t, SceneObject&) {
+         t.addComponent<RigidBody>().setKinematic(true);
+         PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1}); // bound to its body
+         t.transform().setPosition({0, 0, 10});
+     },
+     9},
+    {"moved while switched off, then switched on",
+     [](World& w, SceneObject& t, SceneObject&) {
+         t.setActive(false);
+         EXPECT_FALSE(PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1}));
+         t.transform().setPosition({0, 0, 10});
+         EXPECT_FALSE(PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1}));
+         t.setActive(true);
+     },
+     9},
+    {"moved while its collider was disabled, then enabled",
+     [](World& w, SceneObject& t, SceneObject&) {
+         t.getComponent<Collider>()->setEnabled(false);
+         PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1});
+         t.transform().setPosition({0, 0, 10});
+         PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1});
+         t.getComponent<Collider>()->setEnabled(true);
+     },
+     9},
+    {"moved, then destroyed",
+     [](World& w, SceneObject& t, SceneObject&) {
+         t.transform().setPosition({0, 0, 10});
+         w.destroy(t);
+         w.step(0.02f);
+     },
+     -1},
+};
+
+TEST_F(QueryTest, RaysFollowWhatMovedSinceTheLastQuery) {
+    for (const MoveCase& mc : kMoves) {
+        SCOPED_TRACE(mc.name);
+        SceneObject& parent = w.createObject("Parent");
+        SceneObject& target = box("Target", {0, 0, 6}, {2, 2, 2});
+        target.setParent(&parent);
+        // Something else that moves all the time, so a sync always has work.
+        SceneObject& other = box("Other", {5, 0, 0}, {1, 1, 1});
+        RaycastHit hit;
+        ASSERT_TRUE(phys.raycast({0, 0, 0}, {0, 0, 1}, hit));
+        EXPECT_NEAR(hit.distance, 5, 1e-4f);
+        mc.change(w, target, parent);
+        other.transform().setPosition({6, 0, 0});
+        const bool got = phys.raycast({0, 0, 0}, {0, 0, 1}, hit);
+        if (mc.distance < 0) {
+            EXPECT_FALSE(got);
+        } else {
+            ASSERT_TRUE(got);
+            EXPECT_NEAR(hit.distance, mc.distance, 1e-4f);
+            EXPECT_EQ(hit.object, &target);
+        }
+        w.clearScene();
+    }
+}
+
 } // namespace
 } // namespace platform::test
