@@ -132,7 +132,10 @@ bool rayShape(const ColliderShape& s, Vec3 origin, Vec3 dir, float maxDist, floa
 struct ExactRayCallback : btCollisionWorld::RayResultCallback {
     Vec3 origin, dir;
     float len;
-    ExactRayCallback(Vec3 o, Vec3 d, float l) : origin(o), dir(d), len(l) {}
+    // The stretch of the ray handed to Bullet (from, length): all of it, or one piece of it
+    // when a nearest-hit query goes out piece by piece. Distances are always from `origin`.
+    float pieceFrom = 0, pieceLen;
+    ExactRayCallback(Vec3 o, Vec3 d, float l) : origin(o), dir(d), len(l), pieceLen(l) {}
     virtual bool wanted(const btCollisionObject* co) const = 0;
     virtual void hit(const btCollisionObject* co, float t, Vec3 normal) = 0;
 
@@ -153,7 +156,7 @@ struct ExactRayCallback : btCollisionWorld::RayResultCallback {
         const float l = glm::length(n);
         n = l > 0 ? n / l : n;
         if (glm::dot(n, dir) > 0) n = -n;
-        hit(r.m_collisionObject, r.m_hitFraction * len, n);
+        hit(r.m_collisionObject, pieceFrom + r.m_hitFraction * pieceLen, n);
         return m_closestHitFraction;
     }
 };

@@ -62,7 +62,7 @@ struct ClosestRay : ExactRayCallback {
             best = t;
             normal = n;
             m_collisionObject = co;
-            m_closestHitFraction = std::min(m_closestHitFraction, std::max(t / len, 0.0f));
+            m_closestHitFraction = std::min(m_closestHitFraction, std::max((t - pieceFrom) / pieceLen, 0.0f));
         }
     }
 };
@@ -796,7 +796,21 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     const float len = rayLength(origin, d, maxDistance, 0);
     if (len <= 0) return false;
     ClosestRay cb(origin, d, len, layerMask, triggers);
-    impl_->world.rayTest(toBt(origin), toBt(origin + d * len), cb);
+    // Bullet's tree walk meets everything along the ray, nearest or not: a long ray through a
+    // crowd would test every rifleman on its line. Going out in growing pieces, the walk stops
+    // with the first piece that holds the nearest hit. Whatever has a hit inside a piece
+    // overlaps it, so nothing nearer is missed; the pieces overlap a little against rounding.
+    constexpr float kFirstPiece = 4.0f, kGrowth = 4.0f, kOverlap = 1e-3f;
+    float from = 0, to = std::min(len, kFirstPiece);
+    for (;;) {
+        cb.pieceFrom = from;
+        cb.pieceLen = to - from;
+        cb.m_closestHitFraction = cb.m_collisionObject ? std::clamp((cb.best - from) / cb.pieceLen, 0.0f, 1.0f) : 1.0f;
+        impl_->world.rayTest(toBt(origin + d * from), toBt(origin + d * to), cb);
+        if ((cb.m_collisionObject && cb.best <= to) || to >= len) break;
+        from = std::max(0.0f, to - kOverlap);
+        to = std::min(len, to * kGrowth);
+    }
     if (!cb.m_collisionObject || cb.best > maxDistance) return false;
     Collider* c = colliderOf(cb.m_collisionObject);
     hit = {origin + d * cb.best, cb.normal, cb.best, c, &c->object()};

@@ -322,5 +322,72 @@ TEST_F(QueryTest, RaysFollowWhatMovedSinceTheLastQuery) {
     }
 }
 
+// A nearest-hit ray goes out in growing pieces; the nearest hit must win whichever piece it is
+// in, also against a shape met earlier whose own hit lies further on.
+TEST_F(QueryTest, NearestHitWhereverItLiesAlongALongRay) {
+    struct Case {
+        const char* name;
+        void (*build)(World&);
+        float maxDistance;
+        float distance; // negative: no hit
+        const char* object;
+    };
+    auto bigBall = [](World& w) {
+        // Its bounds reach back to z = 3.3, its surface meets the ray only at about 10.04.
+        SceneObject& o = w.createObject("Ball");
+        o.transform().setPosition({0, 7.9f, 11.3f});
+        o.addComponent<SphereCollider>().setRadius(8);
+    };
+    const float ballHit = 11.3f - std::sqrt(64 - 7.9f * 7.9f);
+    const Case cases[] = {
+        {"a ball whose bounds come first, hit further on", bigBall, kUnlimited, ballHit, "Ball"},
+        {"a box behind the ball's bounds but before its surface",
+         [](World& w) {
+             SceneObject& o = w.createObject("Box");
+             o.transform().setPosition({0, 0, 7});
+             o.addComponent<BoxCollider>().setSize({2, 2, 2});
+             SceneObject& b = w.createObject("Ball");
+             b.transform().setPosition({0, 7.9f, 11.3f});
+             b.addComponent<SphereCollider>().setRadius(8);
+         },
+         kUnlimited, 6, "Box"},
+        {"a face just on the first piece's end",
+         [](World& w) {
+             SceneObject& o = w.createObject("Box");
+             o.transform().setPosition({0, 0, 5});
+             o.addComponent<BoxCollider>().setSize({2, 2, 2});
+         },
+         kUnlimited, 4, "Box"},
+        {"a mesh far out",
+         [](World& w) {
+             SceneObject& o = w.createObject("Quad");
+             o.transform().setPosition({0, 0, 40});
+             o.addComponent<MeshCollider>().setMesh(std::make_shared<const MeshData>(MeshData::quad(4)));
+         },
+         kUnlimited, 40, "Quad"},
+        {"far out, beyond the distance asked for",
+         [](World& w) {
+             SceneObject& o = w.createObject("Box");
+             o.transform().setPosition({0, 0, 31});
+             o.addComponent<BoxCollider>().setSize({2, 2, 2});
+         },
+         25, -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.build(w);
+        RaycastHit hit;
+        const bool got = phys.raycast({0, 0, 0}, {0, 0, 1}, hit, c.maxDistance);
+        if (c.distance < 0) {
+            EXPECT_FALSE(got);
+        } else {
+            ASSERT_TRUE(got);
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+            EXPECT_EQ(hit.object->name(), c.object);
+        }
+        w.clearScene();
+    }
+}
+
 } // namespace
 } // namespace platform::test
