@@ -1,71 +1,186 @@
-// Frames of riflemen in combat around Green, headless: the duel scene with its one guard plus
-// copies of the static rifleman placed in rings within attack range, each aiming and firing at
-// Green (script, ray-cast, clip and physics time). The baseline is the same scene with the
-// riflemen's objects but no scripts running (their EnemyAI switched off), in the same run; the
-// cost per rifleman should stay flat as their number grows.
+// Frames of the level "Test" with extra riflemen in combat around Green, headless. The extras
+// are copies of the static rifleman, placed at run time on open ground within attack range of
+// wherever Green stands, each aiming and firing at him (script, ray-cast, clip and physics time).
+//
+// Cases, all in one run:
+//   BM_TestFrame            the level as it is (its own riflemen, turrets and searchlight)
+//   BM_TestRiflemenIdle/N   the level plus N extras whose EnemyAI is switched off
+//   BM_TestRiflemenInCombat/N  the same with the extras fighting
+// Each N case first times frames of the level as it is (base_us), then adds its extras, so its
+// counters are against a baseline of the same run: x_base is the frame against that base and
+// per_rifleman_us the frame's growth per extra rifleman. The cost per rifleman should stay flat
+// as their number grows.
 #include "app/GameTypes.h"
 #include "bench/runtime/BenchEngine.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Engine.h"
 #include "squad/enemies/EnemyAI.h"
 #include "squad/health/PlayerHealth.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
-#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
+using namespace platform;
+
+constexpr float kDt = 1.0f / 60;
+constexpr float kAttackRange = 20.0f;
+constexpr float kRayHeight = 1.6f;  // where EnemyAI casts from
+constexpr float kSpacing = 0.85f;   // a rifleman's capsule is 0.8 across
+
+void keepSquadAlive() {
+    // Combat, not a death and the end of the level.
+    game::PlayerHealthGreen::myHealth = 1000;
+    game::PlayerHealthBrown::myHealth = 1000;
+}
+
+// Mean time of `frames` frames, in microseconds.
+double timeFrames(Engine& engine, int frames) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        keepSquadAlive();
+        engine.step(kDt);
+    }
+    const std::chrono::duration<double, std::micro> d = std::chrono::steady_clock::now() - t0;
+    return d.count() / frames;
+}
+
+struct Spots {
+    std::vector<Vec3> at;
+    int clearLine = 0; // of them, those whose line to Green the level does not block
+};
+
+// Up to `n` places on open ground within attack range of Green: rings around him, a rifleman's
+// width apart, first those with nothing of the level between them and Green, then (if those run
+// out) those behind cover. Asked of the level before any extra rifleman is there.
+Spots findSpots(PhysicsWorld& physics, SceneObject& green, Vec3 centre, int n) {
+    std::vector<Vec3> clear, covered;
+    std::vector<Collider*> touching;
+    int ringIndex = 0;
+    for (float ring = 3.0f; ring <= kAttackRange - 0.5f; ring += kSpacing, ++ringIndex) {
+        const int count = static_cast<int>(2.0f * kPi * ring / kSpacing);
+        const float shift = (ringIndex % 2) * 0.5f; // look through the gaps of the ring inside
+        for (int i = 0; i < count; ++i) {
+            const float a = (static_cast<float>(i) + shift) / static_cast<float>(count) * 2.0f * kPi;
+            const Vec3 at = centre + Vec3(ring * std::cos(a), 0, ring * std::sin(a));
+            // The capsule's room, just clear of the ground.
+            if (physics.overlapBox(at + Vec3(0, 1.15f, 0), Vec3(0.42f, 1.0f, 0.42f), Quat(1, 0, 0, 0), touching) > 0)
+                continue;
+            const Vec3 eye = at + Vec3(0, kRayHeight, 0);
+            Vec3 to = green.transform().position() - at;
+            to.y = 0;
+            RaycastHit hit;
+            if (physics.raycast(eye, to, hit, kAttackRange) && hit.object == &green) clear.push_back(at);
+            else covered.push_back(at);
+        }
+    }
+    Spots s;
+    for (const Vec3& p : clear)
+        if (static_cast<int>(s.at.size()) < n) s.at.push_back(p), ++s.clearLine;
+    for (const Vec3& p : covered)
+        if (static_cast<int>(s.at.size()) < n) s.at.push_back(p);
+    return s;
+}
+
+// How many of the riflemen have Green at the end of their ray now.
+int firing(PhysicsWorld& physics, const std::vector<game::EnemyAI*>& ais, const SceneObject& green) {
+    int k = 0;
+    for (game::EnemyAI* ai : ais) {
+        const Transform& t = ai->transform();
+        RaycastHit hit;
+        if (physics.raycast(t.position() + Vec3(0, kRayHeight, 0), t.forward(), hit) && hit.object == &green) ++k;
+    }
+    return k;
+}
+
+struct Level {
+    Engine engine{benchEngineOptions(), squad::registerGameTypes};
+    SceneObject* green = nullptr;
+
+    explicit Level(benchmark::State& state) {
+        engine.loadScene("Test");
+        green = engine.world().find("PlayerSolider");
+        if (!green) state.SkipWithError("no PlayerSolider in Test");
+        for (int i = 0; i < 30; ++i) {
+            keepSquadAlive();
+            engine.step(kDt);
+        }
+    }
+};
+
+void BM_TestFrame(benchmark::State& state) {
+    Level level(state);
+    if (!level.green) return;
+    for (auto _ : state) {
+        keepSquadAlive();
+        level.engine.step(kDt);
+    }
+}
+
 void riflemen(benchmark::State& state, bool fighting) {
-    using namespace platform;
     const int n = static_cast<int>(state.range(0));
-    Engine engine(benchEngineOptions(), squad::registerGameTypes);
-    engine.loadScene("EnemyDuel");
-    World& w = engine.world();
-    SceneObject* green = w.find("PlayerSolider");
-    if (!green) {
-        state.SkipWithError("no PlayerSolider in EnemyDuel");
+    Level level(state);
+    if (!level.green) return;
+    World& w = level.engine.world();
+    SceneObject& green = *level.green;
+    PhysicsWorld& physics = PhysicsWorld::of(w);
+    const double base = timeFrames(level.engine, 120);
+
+    // Green's control object: the root above his model.
+    SceneObject* control = &green;
+    while (control->parent()) control = control->parent();
+    const Vec3 centre = control->transform().position();
+    const Spots spots = findSpots(physics, green, centre, n);
+    if (static_cast<int>(spots.at.size()) < n) {
+        state.SkipWithError(("only " + std::to_string(spots.at.size()) + " open places around Green").c_str());
         return;
     }
     std::vector<game::EnemyAI*> ais;
-    for (auto* c : w.components())
-        if (auto* ai = dynamic_cast<game::EnemyAI*>(c)) ais.push_back(ai);
-    // Rings a unit apart from 6 units out, riflemen a unit apart along each ring: a thousand
-    // fit inside the attack range of 20 without touching each other.
-    float ring = 6.0f;
-    int onRing = 0, ringSize = static_cast<int>(2.0f * kPi * ring);
-    for (int i = 1; i < n; ++i) {
-        if (onRing == ringSize) {
-            ring += 1.0f;
-            onRing = 0;
-            ringSize = static_cast<int>(2.0f * kPi * ring);
-        }
-        const float a = static_cast<float>(onRing++) / static_cast<float>(ringSize) * 2.0f * kPi;
-        Vec3 at{ring * std::cos(a), 0, ring * std::sin(a)};
-        SceneObject* r = w.copyTemplate("rifleman_static", at, lookRotation(-at));
-        if (!r) {
-            state.SkipWithError("cannot copy rifleman_static");
+    for (const Vec3& at : spots.at) {
+        Vec3 look = green.transform().position() - at;
+        look.y = 0;
+        SceneObject* r = w.copyTemplate("rifleman_static", at, lookRotation(look));
+        auto* ai = r ? r->getComponent<game::EnemyAI>() : nullptr;
+        if (!ai) {
+            state.SkipWithError("cannot copy rifleman_static with its EnemyAI");
             return;
         }
-        if (auto* ai = r->getComponent<game::EnemyAI>()) {
-            ai->target = Ref<SceneObject>(green);
-            ais.push_back(ai);
-        }
+        ai->target = Ref<SceneObject>(&green);
+        ai->setEnabled(fighting);
+        ais.push_back(ai);
     }
-    for (auto* ai : ais) ai->setEnabled(fighting);
-    for (int i = 0; i < 30; ++i) engine.step(1.0f / 60);
+    for (int i = 0; i < 30; ++i) {
+        keepSquadAlive();
+        level.engine.step(kDt);
+    }
+    const int shooting = firing(physics, ais, green);
+
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        game::PlayerHealthGreen::myHealth = 1000; // keep the target alive: combat, not a death
-        engine.step(1.0f / 60);
+        keepSquadAlive();
+        level.engine.step(kDt);
     }
-    state.counters["riflemen"] = static_cast<double>(n);
-    state.counters["per_rifleman_us"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const std::chrono::duration<double, std::micro> d = std::chrono::steady_clock::now() - t0;
+    const double frame = d.count() / static_cast<double>(state.iterations());
+
+    state.counters["riflemen"] = n;
+    state.counters["clear_line"] = spots.clearLine; // the level does not stand between him and Green
+    state.counters["firing"] = shooting;            // Green at the end of his ray (no rifleman between)
+    state.counters["base_us"] = base;
+    state.counters["x_base"] = frame / base;
+    state.counters["per_rifleman_us"] = (frame - base) / n;
 }
 
-void BM_RiflemenIdle(benchmark::State& state) { riflemen(state, false); }
-void BM_RiflemenInCombat(benchmark::State& state) { riflemen(state, true); }
+void BM_TestRiflemenIdle(benchmark::State& state) { riflemen(state, false); }
+void BM_TestRiflemenInCombat(benchmark::State& state) { riflemen(state, true); }
 
-BENCHMARK(BM_RiflemenIdle)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RiflemenInCombat)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TestFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TestRiflemenIdle)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TestRiflemenInCombat)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -100,6 +100,8 @@ private:
     bool live_ = false; // added to the world and awake
     bool keep_ = false;
     bool destroyPending_ = false;
+    bool movedQueued_ = false;      // on the World's list of watched objects that moved
+    uint32_t placementWatchers_ = 0; // services that want to hear when this object moves
     uint64_t order_ = 0;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;

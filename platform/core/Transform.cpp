@@ -15,7 +15,7 @@ Transform* Transform::parent() const {
 void Transform::markDirty() {
     dirty_ = true;
     ++version_;
-    owner_.world().notePlacementChange();
+    owner_.world().objectMoved(owner_);
     for (SceneObject* c : owner_.children()) c->transform().markDirty();
 }
 

@@ -18,6 +18,7 @@ void World::discardObjects() {
     updaters_.clear();
     lateUpdaters_.clear();
     startScratch_.clear();
+    moved_.clear();
     order_.clear();
     owned_.clear();
     byName_.clear();
@@ -282,6 +283,7 @@ void World::settleDestroyed() {
         for (SceneObject* o : list) destroyNow(*o);
     }
     dropDeadComponents();
+    std::erase_if(moved_, [](SceneObject* o) { return !o->live_; });
     std::erase_if(order_, [](SceneObject* o) { return !o->live_; });
     std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o->live_; });
     componentsDirty_ = false;
@@ -308,6 +310,17 @@ void World::clearObjects(bool alsoKept) {
         if ((alsoKept || !o->root()->keep_) && o->live_ && !o->parent_) destroy(*o);
     settleDestroyed();
     timedDestroy_.clear();
+}
+
+void World::takeMovedObjects(std::vector<SceneObject*>& out) {
+    out.clear();
+    out.swap(moved_);
+    size_t kept = 0;
+    for (SceneObject* o : out) {
+        o->movedQueued_ = false;
+        if (o->live_) out[kept++] = o;
+    }
+    out.resize(kept);
 }
 
 // ---------------------------------------------------------------- copies

@@ -129,10 +129,16 @@ public:
     float time() const { return clock_.time(); }
     float deltaTime() const { return clock_.inFixedStep() ? clock_.fixedDeltaTime() : clock_.deltaTime(); }
     int64_t frameCount() const { return clock_.frame(); }
-    // Bumped whenever any object's world placement changes; lets physics skip its sync
-    // when nothing moved since the last one.
-    uint64_t placementEpoch() const { return placementEpoch_; }
-    void notePlacementChange() { ++placementEpoch_; }
+    // Objects whose moves a service follows (physics: those with colliders or bodies). Each
+    // watched object that moves is listed once until the list is taken, so a service can
+    // bring what moved up to date without looking at everything it knows.
+    void watchPlacement(SceneObject& o) { ++o.placementWatchers_; }
+    void unwatchPlacement(SceneObject& o) {
+        if (o.placementWatchers_ > 0) --o.placementWatchers_;
+    }
+    bool hasMovedObjects() const { return !moved_.empty(); }
+    // Swaps the list of watched objects that moved (live ones only) into `out`.
+    void takeMovedObjects(std::vector<SceneObject*>& out);
 
     // --- frame ---
     // One frame whose real length is `unscaledSeconds`. Fractions of a microsecond are carried
@@ -206,6 +212,12 @@ public:
     // Internal: the SceneObject side of activation, naming and parenting.
     void objectRenamed(SceneObject& o, const std::string& oldName);
     void objectRetagged(SceneObject& o, const std::string& oldTag);
+    void objectMoved(SceneObject& o) {
+        if (o.placementWatchers_ && !o.movedQueued_) {
+            o.movedQueued_ = true;
+            moved_.push_back(&o);
+        }
+    }
     void activationChanged(SceneObject& o);
     // Brings the active flags of `o` and its subtree up to date, then tells the hooks.
     void refreshActivation(SceneObject& o);
@@ -276,7 +288,7 @@ private:
     std::string contentDir_;
     bool quit_ = false;
     bool editorControls_ = false;
-    uint64_t placementEpoch_ = 0;
+    std::vector<SceneObject*> moved_; // watched objects that moved, each once
     Micros fixedAccumulator_ = 0;
     double stepCarry_ = 0; // microseconds asked for by step() but not yet given
     std::vector<Component*> startScratch_;

@@ -42,6 +42,7 @@ struct ColliderState {
     bool counted = false;                 // counted among the plain triggers in the world
     bool shapeDirty = true;
     uint64_t syncedVersion = 0;           // Transform::version() synced
+    uint64_t seq = 0;                     // order of arrival in the physics world
     RigidBody* body = nullptr;            // the body whose shape this is
     btCollisionObject* bodyObject = nullptr; // that body's Bullet object
 };
@@ -55,6 +56,7 @@ struct BodyState {
     bool inWorld = false;
     bool queued = false;
     uint64_t syncedVersion = 0;
+    uint64_t seq = 0; // order of arrival in the physics world
     btVector3 frozenPosition{0, 0, 0};
 };
 
@@ -93,7 +95,11 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> dirtyColliders;
     std::vector<RigidBody*> dirtyBodies;
     std::vector<CharacterController*> controllers;
-    uint64_t syncedEpoch = ~0ull;
+    uint64_t nextSeq = 1;
+    // Scratch of sync(): the objects that moved, and the colliders and bodies to look at.
+    std::vector<SceneObject*> movedObjects;
+    std::vector<Collider*> syncColliders;
+    std::vector<RigidBody*> syncBodies;
     uint64_t staticEpoch = 0; // bumped when static geometry moved, changed or came or went
     size_t triggerCount = 0;  // plain (bodiless) triggers in the world, for controller moves
     bool dispatching = false;
@@ -126,7 +132,10 @@ bool rayShape(const ColliderShape& s, Vec3 origin, Vec3 dir, float maxDist, floa
 struct ExactRayCallback : btCollisionWorld::RayResultCallback {
     Vec3 origin, dir;
     float len;
-    ExactRayCallback(Vec3 o, Vec3 d, float l) : origin(o), dir(d), len(l) {}
+    // The stretch of the ray handed to Bullet (from, length): all of it, or one piece of it
+    // when a nearest-hit query goes out piece by piece. Distances are always from `origin`.
+    float pieceFrom = 0, pieceLen;
+    ExactRayCallback(Vec3 o, Vec3 d, float l) : origin(o), dir(d), len(l), pieceLen(l) {}
     virtual bool wanted(const btCollisionObject* co) const = 0;
     virtual void hit(const btCollisionObject* co, float t, Vec3 normal) = 0;
 
@@ -147,7 +156,7 @@ struct ExactRayCallback : btCollisionWorld::RayResultCallback {
         const float l = glm::length(n);
         n = l > 0 ? n / l : n;
         if (glm::dot(n, dir) > 0) n = -n;
-        hit(r.m_collisionObject, r.m_hitFraction * len, n);
+        hit(r.m_collisionObject, pieceFrom + r.m_hitFraction * pieceLen, n);
         return m_closestHitFraction;
     }
 };

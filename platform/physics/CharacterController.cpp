@@ -381,7 +381,6 @@ CollisionFlags CharacterController::move(Vec3 displacement) {
     m.world.updateSingleAabb(&cs.object);
     cs.syncedVersion = t.version();
     pw.syncSubtree(object());
-    m.syncedEpoch = world().placementEpoch(); // everything that moved here is synced
     movedVersion_ = t.version();
     staticEpoch_ = m.staticEpoch;
 

@@ -62,7 +62,7 @@ struct ClosestRay : ExactRayCallback {
             best = t;
             normal = n;
             m_collisionObject = co;
-            m_closestHitFraction = std::min(m_closestHitFraction, std::max(t / len, 0.0f));
+            m_closestHitFraction = std::min(m_closestHitFraction, std::max((t - pieceFrom) / pieceLen, 0.0f));
         }
     }
 };
@@ -158,6 +158,7 @@ PhysicsWorld::~PhysicsWorld() {
         if (s.inWorld) m.world.removeRigidBody(s.body.get());
         s.inWorld = false;
         b->physics_ = nullptr;
+        world_.unwatchPlacement(b->object());
     }
     for (Collider* c : m.colliders) {
         ColliderState& s = c->physicsState();
@@ -166,6 +167,7 @@ PhysicsWorld::~PhysicsWorld() {
         s.body = nullptr;
         s.bodyObject = nullptr;
         c->physics_ = nullptr;
+        world_.unwatchPlacement(c->object());
     }
     if (world_.findService<PhysicsWorld>() == this) world_.removeService(*this);
 }
@@ -204,13 +206,17 @@ void PhysicsWorld::componentAdded(Component& c) {
         col->physics_ = this;
         ColliderState& s = col->physicsState();
         s.object.setUserPointer(col);
+        s.seq = m.nextSeq++;
         m.colliders.push_back(col);
+        world_.watchPlacement(col->object());
         if (auto* cc = dynamic_cast<CharacterController*>(col)) m.controllers.push_back(cc);
         colliderChanged(*col, true);
     } else if (auto* rb = dynamic_cast<RigidBody*>(&c)) {
         if (rb->physics_ == this) return;
         rb->physics_ = this;
+        rb->physicsState().seq = m.nextSeq++;
         m.bodies.push_back(rb);
+        world_.watchPlacement(rb->object());
         bodyChanged(*rb);
     }
 }
@@ -245,6 +251,7 @@ void PhysicsWorld::forget(Collider& c) {
     }
     std::erase(m.colliders, &c);
     std::erase(m.dirtyColliders, &c);
+    world_.unwatchPlacement(c.object());
     s.queued = false;
     if (auto* cc = dynamic_cast<CharacterController*>(&c)) std::erase(m.controllers, cc);
     for (CharacterController* cc : m.controllers) {
@@ -271,6 +278,7 @@ void PhysicsWorld::forget(RigidBody& b) {
     }
     std::erase(m.bodies, &b);
     std::erase(m.dirtyBodies, &b);
+    world_.unwatchPlacement(b.object());
     s.queued = false;
     b.physics_ = nullptr;
 }
@@ -588,19 +596,48 @@ struct PhysicsSync {
 void PhysicsWorld::sync() {
     Impl& m = *impl_;
     PhysicsSync s{*this, m};
-    if (!m.dirtyColliders.empty() || !m.dirtyBodies.empty()) s.processDirty();
-    if (m.syncedEpoch == world_.placementEpoch()) return;
-    for (Collider* c : m.colliders) {
-        ColliderState& cs = c->physicsState();
-        if (cs.participating && cs.syncedVersion != c->transform().version()) s.follow(*c);
+    auto& cols = m.syncColliders;
+    auto& bodies = m.syncBodies;
+    cols.clear();
+    bodies.clear();
+    if (!m.dirtyColliders.empty() || !m.dirtyBodies.empty()) {
+        // What is switched on, reshaped or rebound may also have moved while it was out.
+        cols.assign(m.dirtyColliders.begin(), m.dirtyColliders.end());
+        bodies.assign(m.dirtyBodies.begin(), m.dirtyBodies.end());
+        s.processDirty();
     }
-    for (RigidBody* b : m.bodies) {
+    // Only the objects that moved since the last sync: a frame in which one rifleman turns
+    // and casts a ray must not look at every collider in the level.
+    if (world_.hasMovedObjects()) {
+        world_.takeMovedObjects(m.movedObjects);
+        for (SceneObject* o : m.movedObjects)
+            for (auto& comp : o->components()) {
+                if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+                    if (c->physics_ == this) cols.push_back(c);
+                } else if (auto* b = dynamic_cast<RigidBody*>(comp.get()); b && b->physics_ == this) {
+                    bodies.push_back(b);
+                }
+            }
+    }
+    if (cols.empty() && bodies.empty()) return;
+    // In order of arrival, as a walk over everything would meet them: Bullet's tree and pair
+    // order, and so the simulation, do not depend on who moved first.
+    std::sort(cols.begin(), cols.end(),
+              [](Collider* a, Collider* b) { return a->physicsState().seq < b->physicsState().seq; });
+    cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+    std::sort(bodies.begin(), bodies.end(),
+              [](RigidBody* a, RigidBody* b) { return a->physicsState().seq < b->physicsState().seq; });
+    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+    for (Collider* c : cols) {
+        ColliderState& cs = c->physicsState();
+        if (c->physics_ == this && cs.participating && cs.syncedVersion != c->transform().version()) s.follow(*c);
+    }
+    for (RigidBody* b : bodies) {
         BodyState& bs = b->physicsState();
-        if (bs.inWorld && bs.syncedVersion != b->transform().version()) s.teleport(*b);
+        if (b->physics_ == this && bs.inWorld && bs.syncedVersion != b->transform().version()) s.teleport(*b);
     }
     // A new scale may have queued a body.
     if (!m.dirtyBodies.empty()) s.processDirty();
-    m.syncedEpoch = world_.placementEpoch();
 }
 
 void PhysicsWorld::syncSubtree(SceneObject& o) {
@@ -759,7 +796,21 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     const float len = rayLength(origin, d, maxDistance, 0);
     if (len <= 0) return false;
     ClosestRay cb(origin, d, len, layerMask, triggers);
-    impl_->world.rayTest(toBt(origin), toBt(origin + d * len), cb);
+    // Bullet's tree walk meets everything along the ray, nearest or not: a long ray through a
+    // crowd would test every rifleman on its line. Going out in growing pieces, the walk stops
+    // with the first piece that holds the nearest hit. Whatever has a hit inside a piece
+    // overlaps it, so nothing nearer is missed; the pieces overlap a little against rounding.
+    constexpr float kFirstPiece = 4.0f, kGrowth = 4.0f, kOverlap = 1e-3f;
+    float from = 0, to = std::min(len, kFirstPiece);
+    for (;;) {
+        cb.pieceFrom = from;
+        cb.pieceLen = to - from;
+        cb.m_closestHitFraction = cb.m_collisionObject ? std::clamp((cb.best - from) / cb.pieceLen, 0.0f, 1.0f) : 1.0f;
+        impl_->world.rayTest(toBt(origin + d * from), toBt(origin + d * to), cb);
+        if ((cb.m_collisionObject && cb.best <= to) || to >= len) break;
+        from = std::max(0.0f, to - kOverlap);
+        to = std::min(len, to * kGrowth);
+    }
     if (!cb.m_collisionObject || cb.best > maxDistance) return false;
     Collider* c = colliderOf(cb.m_collisionObject);
     hit = {origin + d * cb.best, cb.normal, cb.best, c, &c->object()};

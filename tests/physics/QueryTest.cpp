@@ -251,5 +251,143 @@ TEST_F(QueryTest, WorldTrianglesForTheNavigationBuilder) {
     EXPECT_FALSE(s.getComponent<Collider>()->isStatic());
 }
 
+// Queries bring Bullet up to date with only the objects that moved since the last one; each
+// way of moving a collider, or of bringing back one that moved while it was out, must reach it.
+// A box 2 deep at z = 6 first (a ray along +z hits it at 5); the change puts it at z = 10.
+struct MoveCase {
+    const char* name;
+    void (*change)(World&, SceneObject& target, SceneObject& parent);
+    float distance; // after the change; negative: no hit
+};
+
+const MoveCase kMoves[] = {
+    {"moved itself", [](World&, SceneObject& t, SceneObject&) { t.transform().setPosition({0, 0, 10}); }, 9},
+    {"its parent moved", [](World&, SceneObject&, SceneObject& p) { p.transform().setPosition({0, 0, 4}); }, 9},
+    {"moved as a kinematic body",
+     [](World& w, SceneObject& t, SceneObject&) {
+         t.addComponent<RigidBody>().setKinematic(true);
+         PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1}); // bound to its body
+         t.transform().setPosition({0, 0, 10});
+     },
+     9},
+    {"moved while switched off, then switched on",
+     [](World& w, SceneObject& t, SceneObject&) {
+         t.setActive(false);
+         EXPECT_FALSE(PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1}));
+         t.transform().setPosition({0, 0, 10});
+         EXPECT_FALSE(PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1}));
+         t.setActive(true);
+     },
+     9},
+    {"moved while its collider was disabled, then enabled",
+     [](World& w, SceneObject& t, SceneObject&) {
+         t.getComponent<Collider>()->setEnabled(false);
+         PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1});
+         t.transform().setPosition({0, 0, 10});
+         PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1});
+         t.getComponent<Collider>()->setEnabled(true);
+     },
+     9},
+    {"moved, then destroyed",
+     [](World& w, SceneObject& t, SceneObject&) {
+         t.transform().setPosition({0, 0, 10});
+         w.destroy(t);
+         w.step(0.02f);
+     },
+     -1},
+};
+
+TEST_F(QueryTest, RaysFollowWhatMovedSinceTheLastQuery) {
+    for (const MoveCase& mc : kMoves) {
+        SCOPED_TRACE(mc.name);
+        SceneObject& parent = w.createObject("Parent");
+        SceneObject& target = box("Target", {0, 0, 6}, {2, 2, 2});
+        target.setParent(&parent);
+        // Something else that moves all the time, so a sync always has work.
+        SceneObject& other = box("Other", {5, 0, 0}, {1, 1, 1});
+        RaycastHit hit;
+        ASSERT_TRUE(phys.raycast({0, 0, 0}, {0, 0, 1}, hit));
+        EXPECT_NEAR(hit.distance, 5, 1e-4f);
+        mc.change(w, target, parent);
+        other.transform().setPosition({6, 0, 0});
+        const bool got = phys.raycast({0, 0, 0}, {0, 0, 1}, hit);
+        if (mc.distance < 0) {
+            EXPECT_FALSE(got);
+        } else {
+            ASSERT_TRUE(got);
+            EXPECT_NEAR(hit.distance, mc.distance, 1e-4f);
+            EXPECT_EQ(hit.object, &target);
+        }
+        w.clearScene();
+    }
+}
+
+// A nearest-hit ray goes out in growing pieces; the nearest hit must win whichever piece it is
+// in, also against a shape met earlier whose own hit lies further on.
+TEST_F(QueryTest, NearestHitWhereverItLiesAlongALongRay) {
+    struct Case {
+        const char* name;
+        void (*build)(World&);
+        float maxDistance;
+        float distance; // negative: no hit
+        const char* object;
+    };
+    auto bigBall = [](World& w) {
+        // Its bounds reach back to z = 3.3, its surface meets the ray only at about 10.04.
+        SceneObject& o = w.createObject("Ball");
+        o.transform().setPosition({0, 7.9f, 11.3f});
+        o.addComponent<SphereCollider>().setRadius(8);
+    };
+    const float ballHit = 11.3f - std::sqrt(64 - 7.9f * 7.9f);
+    const Case cases[] = {
+        {"a ball whose bounds come first, hit further on", bigBall, kUnlimited, ballHit, "Ball"},
+        {"a box behind the ball's bounds but before its surface",
+         [](World& w) {
+             SceneObject& o = w.createObject("Box");
+             o.transform().setPosition({0, 0, 7});
+             o.addComponent<BoxCollider>().setSize({2, 2, 2});
+             SceneObject& b = w.createObject("Ball");
+             b.transform().setPosition({0, 7.9f, 11.3f});
+             b.addComponent<SphereCollider>().setRadius(8);
+         },
+         kUnlimited, 6, "Box"},
+        {"a face just on the first piece's end",
+         [](World& w) {
+             SceneObject& o = w.createObject("Box");
+             o.transform().setPosition({0, 0, 5});
+             o.addComponent<BoxCollider>().setSize({2, 2, 2});
+         },
+         kUnlimited, 4, "Box"},
+        {"a mesh far out",
+         [](World& w) {
+             SceneObject& o = w.createObject("Quad");
+             o.transform().setPosition({0, 0, 40});
+             o.addComponent<MeshCollider>().setMesh(std::make_shared<const MeshData>(MeshData::quad(4)));
+         },
+         kUnlimited, 40, "Quad"},
+        {"far out, beyond the distance asked for",
+         [](World& w) {
+             SceneObject& o = w.createObject("Box");
+             o.transform().setPosition({0, 0, 31});
+             o.addComponent<BoxCollider>().setSize({2, 2, 2});
+         },
+         25, -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.build(w);
+        RaycastHit hit;
+        const bool got = phys.raycast({0, 0, 0}, {0, 0, 1}, hit, c.maxDistance);
+        if (c.distance < 0) {
+            EXPECT_FALSE(got);
+        } else {
+            ASSERT_TRUE(got);
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+            EXPECT_EQ(hit.object->name(), c.object);
+        }
+        w.clearScene();
+    }
+}
+
 } // namespace
 } // namespace platform::test
