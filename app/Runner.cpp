@@ -179,7 +179,7 @@ static int runHeadless(const RunnerOptions& o) {
         dumps = outcome.dumps;
         if (code != 0) {
             std::cerr << "squadsniper: " << outcome.message << "\n";
-            auto& lines = engine.world().log().lines();
+            const auto lines = engine.world().log().lines();
             size_t from = lines.size() > 15 ? lines.size() - 15 : 0;
             if (from < lines.size()) std::cerr << "last log lines:\n";
             for (size_t i = from; i < lines.size(); ++i)

@@ -7,7 +7,7 @@
 namespace platform {
 
 SceneObject::SceneObject(World& world, std::string name)
-    : world_(world), name_(std::move(name)), transform_(*this) {}
+    : world_(world), transform_(*this), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() { markDead(); }
 

@@ -90,11 +90,10 @@ private:
     // Sets the flags of this subtree and lists the objects whose flag changed.
     void updateActiveInHierarchy(bool parentActive, std::vector<std::pair<SceneObject*, bool>>& changed);
 
+    // What every frame reads of every object (the flags, the parent, the placement) comes
+    // first and together: a level's thousands of limbs are walked each frame by animation,
+    // physics and visibility, and the names would only push the placement into more lines.
     World& world_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    std::string fileId_;
-    std::string origin_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool live_ = false; // added to the world and awake
@@ -102,11 +101,15 @@ private:
     bool destroyPending_ = false;
     bool movedQueued_ = false;      // on the World's list of watched objects that moved
     uint32_t placementWatchers_ = 0; // services that want to hear when this object moves
-    uint64_t order_ = 0;
     SceneObject* parent_ = nullptr;
+    Transform transform_;
+    uint64_t order_ = 0;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    Transform transform_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::string fileId_;
+    std::string origin_;
 };
 
 } // namespace platform

@@ -19,15 +19,22 @@ void Transform::markDirty() {
     for (SceneObject* c : owner_.children()) c->transform().markDirty();
 }
 
+// Writing the value a transform already has moves nothing: the subtree keeps its cached
+// placements and its versions (a clip's still channels and a settled aim write the same
+// values every frame).
 void Transform::setLocalPosition(Vec3 p) {
+    if (p == localPos_) return;
     localPos_ = p;
     markDirty();
 }
 void Transform::setLocalRotation(Quat q) {
-    localRot_ = glm::normalize(q);
+    q = glm::normalize(q);
+    if (q == localRot_) return;
+    localRot_ = q;
     markDirty();
 }
 void Transform::setLocalScale(Vec3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     markDirty();
 }

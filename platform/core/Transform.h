@@ -61,13 +61,13 @@ private:
     void markDirty();
 
     SceneObject& owner_;
+    mutable bool dirty_ = true;
+    uint64_t version_ = 1;
     Vec3 localPos_{0};
     Quat localRot_{1, 0, 0, 0};
     Vec3 localScale_{1};
     mutable Mat4 world_{1};
     mutable Quat worldRot_{1, 0, 0, 0};
-    mutable bool dirty_ = true;
-    uint64_t version_ = 1;
 };
 
 } // namespace platform

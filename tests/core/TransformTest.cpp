@@ -60,6 +60,24 @@ TEST_F(TransformTest, ChildFollowsWhenTheParentMoves) {
     EXPECT_TRUE(near(child.transform().position(), {11, 2, 1}));
 }
 
+// Writing what is already there changes no version, down the tree; any real change does.
+TEST_F(TransformTest, RewritingTheSamePlacementMovesNothing) {
+    Transform& p = parent.transform();
+    p.position();
+    const uint64_t pv = p.version(), cv = child.transform().version();
+    p.setLocalPosition(p.localPosition());
+    p.setLocalRotation(p.localRotation());
+    p.setLocalScale(p.localScale());
+    EXPECT_EQ(p.version(), pv);
+    EXPECT_EQ(child.transform().version(), cv);
+    p.setLocalPosition(p.localPosition() + Vec3(0, 0, 1e-3f));
+    EXPECT_GT(p.version(), pv);
+    EXPECT_GT(child.transform().version(), cv);
+    const uint64_t cv2 = child.transform().version();
+    p.setLocalRotation(p.localRotation() * eulerToQuat({0, 0.5f, 0}));
+    EXPECT_GT(child.transform().version(), cv2);
+}
+
 TEST_F(TransformTest, SetParentKeepsWorldPlacementUnlessAskedNot) {
     SceneObject& loose = createObject("Loose", nullptr, {4, 0, 0});
     loose.transform().setRotation(eulerToQuat({0, 30, 0}));
