@@ -228,26 +228,18 @@ Scenario::Outcome Scenario::run(platform::Engine& engine, double dt) const {
                 engine.step(static_cast<float>(dt));
             }
         } else if (kind == "place") {
-            const std::string name = v["object"].get<std::string>();
+            // [x, y, z], checked when the file was read
+            auto vec3 = [](const Json& a) { return Vec3{a[0].get<float>(), a[1].get<float>(), a[2].get<float>()}; };
+            const std::string name = v["object"].get<std::string>(), fromName = v.value("from", "");
             SceneObject* o = engine.queries().object(name);
-            if (!o) {
-                failStep(i, "place: no object \"" + name + "\"");
+            const bool offset = v.contains("from");
+            SceneObject* from = offset ? engine.queries().object(fromName) : nullptr;
+            if (!o || (offset && !from)) {
+                failStep(i, "place: no object \"" + (o ? fromName : name) + "\"");
                 return out;
             }
-            Vec3 at{v["position"][0].get<float>(), v["position"][1].get<float>(), v["position"][2].get<float>()};
-            if (v.contains("from")) {
-                const std::string from = v["from"].get<std::string>();
-                SceneObject* f = engine.queries().object(from);
-                if (!f) {
-                    failStep(i, "place: no object \"" + from + "\"");
-                    return out;
-                }
-                at += f->transform().position();
-            }
-            o->transform().setPosition(at);
-            if (v.contains("rotation"))
-                o->transform().setEulerAngles(
-                    {v["rotation"][0].get<float>(), v["rotation"][1].get<float>(), v["rotation"][2].get<float>()});
+            o->transform().setPosition(vec3(v["position"]) + (from ? from->transform().position() : Vec3(0)));
+            if (v.contains("rotation")) o->transform().setEulerAngles(vec3(v["rotation"]));
         } else if (kind == "dump") {
             Json d = Json::object();
             d["frame"] = w.frameCount();
