@@ -12,6 +12,7 @@ PACKAGES=(
   libstb-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils
+  openjdk-17-jdk-headless
 )
 
 missing=()
