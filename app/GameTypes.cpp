@@ -2,6 +2,7 @@
 
 #include "menus/MenuScripts.h"
 #include "services/ServiceScripts.h"
+#include "sniper/SniperScripts.h"
 #include "squad/controls/ControlScripts.h"
 #include "squad/enemies/EnemyScripts.h"
 #include "squad/flow/ExtractionTypes.h"
@@ -17,6 +18,7 @@ void registerGameTypes(platform::Registry& r) {
     game::registerHealthScripts(r);
     game::registerEnemyScripts(r);
     game::registerMenuScripts(r);
+    game::registerSniperScripts(r);
     game::registerServiceScripts(r);
 }
 
