@@ -147,7 +147,7 @@ void Gun::Fire() {
     const Vec3 from = ct.position() + dir * cam.nearClipPlane;
     const Quat rot = lookRotation(dir);
     SceneObject* o = nullptr;
-    if (!r.bulletTemplate.empty()) o = world().copyTemplate(r.bulletTemplate, from, rot);
+    if (!r.bulletTemplate.empty()) o = world().copyTemplate(r.bulletTemplate.name, from, rot);
     if (!o) {
         o = &world().createObject("Bullet");
         o->transform().setPosition(from);

@@ -19,7 +19,7 @@ namespace platform {
 // What a surface with this tag shows when a bullet strikes it ("" matches any other tag).
 struct BulletImpact {
     std::string tag;
-    std::string effect;   // template name
+    TemplateRef effect;
     float lifetime = 3;   // seconds the effect stays
     AudioClipRef sound;
 };
