@@ -34,6 +34,9 @@ void Gun::describe(ScriptType<Gun>& t) {
         .field("breath", &Gun::breath)
         .field("holdingBreath", &Gun::holdingBreath)
         .field("shotsFired", &Gun::shotsFired)
+        .field("lastImpact", &Gun::lastImpact)
+        .field("lastImpactObject", &Gun::lastImpactObject)
+        .field("lastFlightTime", &Gun::lastFlightTime)
         .classValue("totalBullets", &Gun::totalBullets)
         .method("ZoomIn", &Gun::ZoomIn)
         .method("ZoomOut", &Gun::ZoomOut)
@@ -160,6 +163,8 @@ void Gun::Fire() {
     b->speed = r.muzzleSpeed;
     b->gravityScale = r.gravityScale;
     b->lifetime = r.bulletLifetime;
+    b->shooter = Ref<Gun>(this);
+    lastImpactObject.clear();
     b->launch(from, dir);
     lastBullet_ = Ref<RifleBullet>(b);
 
@@ -170,6 +175,12 @@ void Gun::Fire() {
         if (b->predict(hit, flight) && hit.object && hit.object->getComponent<HitReceiver>())
             bc->follow(*b, glm::distance(from, hit.point));
     }
+}
+
+void Gun::bulletLanded(const RifleBullet& b, float flightTime) {
+    lastImpact = b.hitPoint;
+    lastImpactObject = b.hitObject;
+    lastFlightTime = flightTime;
 }
 
 void Gun::update() {

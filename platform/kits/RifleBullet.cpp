@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioEngine.h"
 #include "platform/core/World.h"
+#include "platform/kits/Gun.h"
 #include "platform/kits/HitReceiver.h"
 #include "platform/physics/Collider.h"
 
@@ -160,6 +161,7 @@ void RifleBullet::deliver() {
     hitSomething = true;
     hitPoint = hit_.point;
     hitObject = hit_.object ? hit_.object->name() : std::string();
+    if (Gun* g = shooter.raw()) g->bulletLanded(*this, hitTime_);
     HitReceiver* receiver = hit_.object ? hit_.object->getComponent<HitReceiver>() : nullptr;
     if (receiver && receiver->isActiveAndEnabled()) {
         world().guarded(receiver, "onHit", [&] { receiver->onHit(hit_, *this); });
