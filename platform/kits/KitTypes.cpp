@@ -8,6 +8,7 @@
 #include "platform/kits/PatrolWalk.h"
 #include "platform/kits/Rifle.h"
 #include "platform/kits/RifleBullet.h"
+#include "platform/kits/SceneLink.h"
 #include "platform/kits/SmoothFollow.h"
 
 namespace platform {
@@ -16,6 +17,7 @@ void registerKitTypes(Registry& r) {
     r.add<SmoothFollow>("SmoothFollow");
     r.add<PatrolWalk>("PatrolWalk");
     r.add<ClickSound>("ClickSound");
+    r.add<SceneLink>("SceneLink");
     // The sniper kit.
     r.add<FirstPersonLook>("FirstPersonLook");
     r.add<Gun>("Gun");
