@@ -22,6 +22,7 @@ class Renderer;
 class Gui;
 class GuiRenderer;
 class Settings;
+class PlayerOptions;
 class DesktopHost;
 class Window;
 
@@ -101,6 +102,7 @@ private:
     std::unique_ptr<Gui> gui_;
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<Settings> settings_;
+    std::unique_ptr<PlayerOptions> playerOptions_;
     std::unique_ptr<DesktopHost> host_;
     // Only with pictures or a window; the renderer goes before the window (its GL objects live
     // in the window's context).
