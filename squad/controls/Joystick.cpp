@@ -88,11 +88,12 @@ bool Joystick::floatTo(Vec2 p) {
     if (touchPad || o.joystickMode != JoystickMode::Floating) return false;
     const float sw = static_cast<float>(screenWidth()), sh = static_cast<float>(screenHeight());
     if (!floatingZone(sw, sh, o.leftHanded).contains(p)) return false;
-    // The stick comes to the thumb: its centre where the finger landed, its ring on the screen.
+    // The stick comes to the thumb: its centre exactly where the finger landed, so it reads 0
+    // until the thumb moves (near the screen's edge its ring may reach past it).
     ScreenImage& img = image();
     Rect r = defaultRect;
-    r.x = std::clamp(p.x - r.width * 0.5f, r.width * 0.5f, sw - r.width * 1.5f);
-    r.y = std::clamp(p.y - r.height * 0.5f, r.height * 0.5f, sh - r.height * 1.5f);
+    r.x = p.x - r.width * 0.5f;
+    r.y = p.y - r.height * 0.5f;
     img.pixelInset = r;
     centreOn(r);
     JoystickBG::adjust = true;
