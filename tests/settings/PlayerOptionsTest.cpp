@@ -82,7 +82,9 @@ TEST_F(PlayerOptionsTest, ABadStoredValueReadsAsItsDefaultAndIsLoggedOnce) {
             EXPECT_EQ(options.values(), OptionValues{});
         }
         // The store may refuse a value that is not finite itself; then there is nothing to report.
-        if (settings.hasKey(c.key)) EXPECT_EQ(linesContaining(std::string("Options: the stored ") + c.key), 1);
+        if (settings.hasKey(c.key)) {
+            EXPECT_EQ(linesContaining(std::string("Options: the stored ") + c.key), 1);
+        }
     }
 }
 
