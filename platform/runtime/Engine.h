@@ -23,6 +23,7 @@ class Resources;
 class Gui;
 class GuiRenderer;
 class Settings;
+class PlayerOptions;
 class DesktopHost;
 class DesktopActivity;
 class DesktopAdNetwork;
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<Gui> gui_;
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<Settings> settings_;
+    std::unique_ptr<PlayerOptions> playerOptions_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<DesktopActivity> activity_;
     std::unique_ptr<DesktopAdNetwork> adNetwork_;
