@@ -69,9 +69,11 @@ TEST_F(AdNetworkTest, HandlersGoWithTheirScripts) {
     auto& a = subscriber("A");
     Subscriber& b = subscriber("B");
     Subscriber& c = subscriber("C");
-    SceneObject& cObj = c.object();
+    Ref<SceneObject> cObj = &c.object();
     // A destroys C at once from inside its handler, before C's turn in the same event.
-    a.also = [&] { world().destroyImmediate(cObj); };
+    a.also = [&] {
+        if (SceneObject* o = cObj.raw()) world().destroyImmediate(*o);
+    };
     world().destroy(b.object()); // goes at the end of the next frame
     stepFrames(1);
     EXPECT_EQ(ads.handlerCount(), 2u) << "A and C are left";
