@@ -19,6 +19,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Resources.h"
+#include "platform/settings/PlayerOptions.h"
 #include "platform/settings/Settings.h"
 #include "platform/window/Window.h"
 
@@ -95,6 +96,8 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     w.addService(*audio_);
     settings_ = std::make_unique<Settings>(w, options_.dataDir);
     w.addService(*settings_);
+    playerOptions_ = std::make_unique<PlayerOptions>(w, *settings_);
+    w.addService(*playerOptions_);
     host_ = std::make_unique<DesktopHost>(w, options_.mode == RunMode::Window ? HostMode::Window : HostMode::Headless);
     w.addService<Host>(*host_);
     // A bad host configuration is one clear log line; the host calls then fail into the log.
@@ -186,6 +189,7 @@ Engine::~Engine() {
     guiRenderer_.reset();
     activity_.reset();
     host_.reset();
+    playerOptions_.reset();
     settings_.reset();
     audio_.reset();
     gui_.reset();

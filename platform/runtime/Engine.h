@@ -23,6 +23,7 @@ class Resources;
 class Gui;
 class GuiRenderer;
 class Settings;
+class PlayerOptions;
 class DesktopHost;
 class DesktopActivity;
 class Window;
@@ -105,6 +106,7 @@ private:
     std::unique_ptr<Gui> gui_;
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<Settings> settings_;
+    std::unique_ptr<PlayerOptions> playerOptions_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<DesktopActivity> activity_;
     // Only with pictures or a window; the renderer goes before the window (its GL objects live
