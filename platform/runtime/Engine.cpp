@@ -131,6 +131,14 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
         return mine;
     });
     queries_->addPrefix("gui", [this](const std::string&) { return gui_->toJson(); });
+    queries_->addPrefix("render", [this](const std::string& rest) {
+        const RenderStats& s = renderer_->stats();
+        Json all{{"drawCalls", s.drawCalls}, {"shadowDrawCalls", s.shadowDrawCalls}, {"instances", s.instances},
+                 {"cameras", s.cameras}, {"samples", s.samples}};
+        if (rest.empty()) return all;
+        if (rest[0] != '.' || !all.contains(rest.substr(1))) throw QueryError("unknown query \"render" + rest + "\"");
+        return all[rest.substr(1)];
+    });
     queries_->addPrefix("settings:", [this](const std::string& key) { return settings_->value(key); });
     queries_->addPrefix("host", [this](const std::string& rest) {
         // host: every host call in order; host:METHOD: the calls of that method
@@ -172,7 +180,7 @@ bool Engine::startPictures(std::string* error) {
 
 bool Engine::openWindow(const std::string& title, bool fullscreen, std::string* error) {
     window_ = std::make_unique<Window>();
-    if (!window_->open(title, options_.width, options_.height, fullscreen)) {
+    if (!window_->open(title, options_.width, options_.height, fullscreen, renderer_->quality().msaaSamples)) {
         if (error) *error = window_->error();
         window_.reset();
         return false;
