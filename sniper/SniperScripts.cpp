@@ -2,6 +2,7 @@
 
 #include "platform/kits/Gun.h"
 #include "sniper/HudController.h"
+#include "sniper/MissionScripts.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ bool missionLetsFire() {
 void registerSniperScripts(platform::Registry& r) {
     r.add<HudController>("HudController");
     platform::Gun::fireAllowed = &missionLetsFire;
+    registerMissionScripts(r);
 }
 
 } // namespace game
