@@ -1,4 +1,4 @@
-// The three sets of pictures the texture generator makes.
+// The sets of pictures the texture generator makes.
 #pragma once
 #include "Canvas.h"
 #include "Output.h"
@@ -10,6 +10,9 @@ namespace art {
 void makeHud(Output& out);
 void makeMenus(Output& out);
 void makeWorld(Output& out);
+// The score mode: its named resources, and its designer-set end-screen images.
+void makeScoreResources(Output& out);
+void makeScoreTextures(Output& out);
 void makeSniper(Output& out);
 
 // A dialog panel: a title bar with an icon over a recessed body where the scene puts its widgets.

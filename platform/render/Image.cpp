@@ -39,6 +39,17 @@ bool Image::load(const std::string& path, Image& out, std::string* error) {
     return true;
 }
 
+bool Image::readSize(const std::string& path, int& width, int& height, std::string* error) {
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info(path.c_str(), &w, &h, &n)) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot read";
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
 bool Image::writePng(const std::string& path) const {
     if (empty()) return false;
     std::vector<uint8_t> top = rgba;

@@ -17,6 +17,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Resources.h"
 #include "platform/settings/Settings.h"
 #include "platform/window/Window.h"
 
@@ -82,6 +83,8 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     renderer_ = std::make_unique<Renderer>(w);
     renderer_->setContentDir(options_.contentDir);
     w.addService(*renderer_);
+    resources_ = std::make_unique<Resources>(w, options_.contentDir);
+    w.addService(*resources_);
     gui_ = std::make_unique<Gui>(w);
     gui_->setContentFolder(options_.contentDir);
     w.addService(*gui_);
@@ -161,6 +164,7 @@ Engine::~Engine() {
     settings_.reset();
     audio_.reset();
     gui_.reset();
+    resources_.reset();
     renderer_.reset();
     sceneSettingsHook_.reset();
     renderSettings_.reset();

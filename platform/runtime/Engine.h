@@ -19,6 +19,7 @@ class PhysicsWorld;
 class AudioEngine;
 class RenderSettings;
 class Renderer;
+class Resources;
 class Gui;
 class GuiRenderer;
 class Settings;
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<RenderSettings> renderSettings_;
     std::unique_ptr<SceneSettingsHook> sceneSettingsHook_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Resources> resources_;
     std::unique_ptr<Gui> gui_;
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<Settings> settings_;

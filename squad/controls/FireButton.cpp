@@ -57,6 +57,13 @@ ClipPlayer& FireButton::thirdPersonClips() {
     return *clips;
 }
 
+void FireButton::onDisable() {
+    // No GUI pass of this button runs while it is hidden, so nothing else would put out the
+    // flash or let go of the trigger. A button still shown sets the trigger again in its pass.
+    fireSelected = false;
+    if (SceneObject* flash = muzzelFlash.raw(); flash && flash->activeSelf()) setActiveRecursively(*flash, false);
+}
+
 void FireButton::start() {
     crouchPressedGreen = crouchPressedBrown = isZoomBrown = isZoomGreen = false;
     startFireSound = true;

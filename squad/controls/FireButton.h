@@ -50,6 +50,8 @@ public:
     void start() override;
     void update() override;
     void onGui(Gui& gui) override;
+    // Hidden while a finger holds it (pause, level end): the shot ends with it.
+    void onDisable() override;
 
     void checkHit();
     void StartSoundAgain();
