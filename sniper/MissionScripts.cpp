@@ -1,5 +1,6 @@
 #include "sniper/MissionScripts.h"
 
+#include "sniper/MainHudSound.h"
 #include "sniper/MainMenuController.h"
 #include "sniper/NguiMainContorller.h"
 #include "sniper/removeUserProgress.h"
@@ -12,6 +13,7 @@ void registerMissionScripts(platform::Registry& r) {
     r.add<MainMenuController>("MainMenuController");
     r.add<toggleButtonNew>("toggleButtonNew");
     r.add<removeUserProgress>("removeUserProgress");
+    r.add<MainHudSound>("MainHudSound");
 }
 
 } // namespace game

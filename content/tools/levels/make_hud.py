@@ -1,0 +1,445 @@
+#!/usr/bin/env python3
+"""Writes the sniper mission scene "Hud" (content/scenes/Hud.json) and the template of the
+enemies' rounds. Run from anywhere:
+
+    python3 content/tools/levels/make_hud.py
+
+The player stands on a watchtower at the south edge of a small town and looks north over a
+market square and the avenue that crosses it. Twelve enemies wait in the town, all inactive;
+each mission wakes the first few of its own list. Every enemy's route keeps to the open ground
+(square, avenue, the cross road), where the tower sees it whole, and starts with a stand at its
+first waypoint, so a mission opens with targets that hold still.
+
+The HUD, the pause, win and lose panels and their buttons are widget data bound by name to
+HudController and the rifle. The file is generated; edit this script, not it.
+"""
+import json
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import soldier  # noqa: E402
+
+CONTENT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+ENEMY_CAMO = "textures/world/camo_khaki.png"
+TEXT = [0.93, 0.95, 0.86, 1]
+AMBER = [0.98, 0.75, 0.3, 1]
+SOFT = [0.85, 0.92, 0.8, 1]
+
+# Where the player's eye is: on the tower's platform, near its north rail.
+EYE = [0, 13.7, 1.6]
+# The enemies aim here (the tower's cabin).
+TOWER_AIM = [0, 13.2, 1.6]
+# Enemies stand this high (their scripts set them upright at this height); the figure hangs
+# below its root by as much, so its feet are on the ground.
+ENEMY_Y = 0.26
+
+# Missions 1 to 5 wake the first 5, 6, 7, 8 and 9 enemies of their lists.
+MISSION_LISTS = [
+    [0, 1, 2, 3, 4],
+    [5, 6, 1, 7, 2, 8],
+    [9, 3, 10, 0, 11, 6, 4],
+    [2, 7, 11, 5, 9, 1, 8, 3],
+    [10, 4, 6, 0, 8, 11, 3, 7, 9],
+]
+
+
+def comp(type_, fields=None, **extra):
+    c = {"type": type_}
+    if fields:
+        c["fields"] = fields
+    c.update(extra)
+    return c
+
+
+def obj(name, parent=None, components=(), id_=None, active=None, **kw):
+    o = {"name": name}
+    if id_:
+        o["id"] = id_
+    if parent:
+        o["parent"] = parent
+    if active is not None:
+        o["active"] = active
+    o["components"] = list(components)
+    o.update(kw)
+    return o
+
+
+def box(name, pos, scale, texture=None, color=None, tex_scale=None, collider=True, rot=None, tag=None, shape="box",
+        parent=None):
+    mat = {}
+    if texture:
+        mat["texture"] = texture
+        mat["textureScale"] = tex_scale or [max(1, round(scale[0] / 3)), max(1, round(scale[1] / 3))]
+    if color:
+        mat["color"] = color
+    comps = [comp("MeshRenderer", {"mesh": shape, "material": mat})]
+    if collider:
+        comps.append(comp("BoxCollider", {"size": [1, 1, 1]}))
+    o = obj(name, parent, comps, position=pos, scale=scale)
+    if rot:
+        o["rotation"] = rot
+    if tag:
+        o["tag"] = tag
+    return o
+
+
+# --- the town ---------------------------------------------------------------------------------
+
+def tower():
+    objs = []
+    wood = [0.42, 0.32, 0.22]
+    for i, (x, z) in enumerate([(-1.8, -1.8), (1.8, -1.8), (-1.8, 1.8), (1.8, 1.8)]):
+        objs.append(box(f"Tower Leg {i + 1}", [x, 6, z], [0.35, 12, 0.35], color=wood))
+    for i, y in enumerate([3.5, 7.5]):
+        objs.append(box(f"Tower Brace {i + 1}", [0, y, -1.8], [3.6, 0.2, 0.2], color=wood, collider=False))
+    objs.append(box("Tower Platform", [0, 12.1, 0], [5, 0.3, 5], "textures/world/crate_wood.png", tex_scale=[2, 2]))
+    # The rails are low and without colliders: the rifle fires over them.
+    for i, (pos, scale) in enumerate([([0, 12.75, 2.45], [5, 0.12, 0.12]), ([0, 12.75, -2.45], [5, 0.12, 0.12]),
+                                      ([2.45, 12.75, 0], [0.12, 0.12, 5]), ([-2.45, 12.75, 0], [0.12, 0.12, 5])]):
+        objs.append(box(f"Tower Rail {i + 1}", pos, scale, color=wood, collider=False))
+    objs.append(box("Tower Roof", [0, 16.2, -0.6], [5.6, 0.2, 4.4], "textures/world/metal_corrugated.png",
+                    tex_scale=[2, 2], collider=False, rot=[-8, 0, 0]))
+    for i, (x, z) in enumerate([(-2.3, -2.3), (2.3, -2.3)]):
+        objs.append(box(f"Roof Post {i + 1}", [x, 14.2, z], [0.15, 4, 0.15], color=wood, collider=False))
+    objs.append(box("Sandbags", [1.7, 12.5, 2.1], [1.2, 0.5, 0.5], color=[0.55, 0.5, 0.38], collider=False, shape="capsule",
+                    rot=[0, 0, 90]))
+    return objs
+
+
+def house(name, x, z, w, d, h, wall, roof_color):
+    objs = [box(name, [x, h / 2, z], [w, h, d], wall)]
+    objs.append(box(name + " Roof", [x, h + 0.15, z], [w + 0.6, 0.3, d + 0.6], color=roof_color, collider=False))
+    # Dark windows on the side that faces the tower.
+    for k in range(max(1, int(w // 3))):
+        wx = x - w / 2 + (k + 0.5) * w / max(1, int(w // 3))
+        objs.append(box(f"{name} Window {k + 1}", [wx, h * 0.6, z - d / 2 - 0.03], [0.9, 1.1, 0.05],
+                        color=[0.1, 0.12, 0.14], collider=False))
+    return objs
+
+
+def town():
+    objs = [box("Ground", [0, -0.5, 70], [260, 1, 260], "textures/world/grass.png", tex_scale=[40, 40])]
+    objs[-1]["components"][1]["fields"]["walkable"] = True
+    dirt = "textures/world/dirt.png"
+    objs.append(box("Avenue", [0, 0.01, 80], [14, 0.02, 110], dirt, tex_scale=[2, 16], collider=False))
+    objs.append(box("Market Square", [0, 0.015, 70], [62, 0.02, 32], "textures/world/concrete.png", tex_scale=[10, 5],
+                    collider=False))
+    objs.append(box("Cross Road", [0, 0.012, 104], [100, 0.02, 12], dirt, tex_scale=[14, 2], collider=False))
+    rng = random.Random(7)
+    walls = ["textures/world/plaster.png", "textures/world/brick.png", "textures/world/concrete.png"]
+    roofs = [[0.45, 0.2, 0.16], [0.32, 0.3, 0.28], [0.5, 0.36, 0.24]]
+    n = 0
+    # Houses along the avenue's south part and around the square, set back from the open ground.
+    spots = []
+    for z in (30, 42):
+        spots += [(-16, z), (16, z)]
+    for x in (-44, -36, 36, 44):
+        spots += [(x, 60), (x, 78)]
+    for x in (-40, -26, -12, 12, 26, 40):
+        spots.append((x, 120))
+    for z in (132, 146):
+        spots += [(-16, z), (16, z)]
+    for (x, z) in spots:
+        n += 1
+        w, d, h = rng.uniform(7, 10), rng.uniform(7, 9), rng.uniform(4, 7.5)
+        objs += house(f"House {n}", x, z, w, d, h, rng.choice(walls), rng.choice(roofs))
+    # The market: stalls and crates at the square's edges, a well in its middle.
+    for i, (x, z) in enumerate([(-27, 58), (27, 58), (-27, 82), (27, 82)]):
+        objs.append(box(f"Stall {i + 1}", [x, 1.1, z], [3, 0.1, 2], color=[0.7, 0.25, 0.2], collider=False))
+        objs.append(box(f"Stall {i + 1} Table", [x, 0.45, z], [2.6, 0.9, 1.4], "textures/world/crate_wood.png",
+                        tex_scale=[1, 1]))
+    for i, (x, z) in enumerate([(-8, 52), (9, 53), (-30, 70), (30, 71), (7, 88)]):
+        objs.append(box(f"Crate {i + 1}", [x, 0.5, z], [1, 1, 1], "textures/world/crate_wood.png", tex_scale=[1, 1]))
+    objs.append(box("Well", [0, 0.5, 70], [2.4, 1, 2.4], "textures/world/brick.png", tex_scale=[2, 1], shape="cylinder"))
+    # Low garden walls north of the square; the tower sees over them.
+    for i, x in enumerate([-34, -20, 20, 34]):
+        objs.append(box(f"Garden Wall {i + 1}", [x, 0.45, 94], [10, 0.9, 0.4], "textures/world/brick.png", tex_scale=[3, 1]))
+    # Trees beyond the town.
+    for i in range(14):
+        x, z = rng.uniform(-90, 90), rng.uniform(150, 190)
+        objs.append(box(f"Tree {i + 1} Trunk", [x, 2, z], [0.5, 4, 0.5], color=[0.35, 0.25, 0.18], shape="cylinder",
+                        collider=False))
+        objs.append(box(f"Tree {i + 1}", [x, 5.5, z], [4, 4.5, 4], color=[0.22, 0.36, 0.2], shape="sphere", collider=False))
+    return objs
+
+
+# --- enemies ----------------------------------------------------------------------------------
+
+OPEN = [(-26, 24, 56, 84), (-6, 6, 34, 128), (-44, 44, 100, 108)]  # (x0, x1, z0, z1) of open ground
+
+
+def inside_open(x, z):
+    return any(x0 <= x <= x1 and z0 <= z <= z1 for (x0, x1, z0, z1) in OPEN)
+
+
+def route(rng):
+    """Seven waypoints on open ground; the first is where the enemy waits at the start."""
+    while True:
+        pts = [(rng.uniform(-24, 22), rng.uniform(57, 83))] if rng.random() < 0.6 else \
+              [(rng.uniform(-5, 5), rng.uniform(36, 126))]
+        ok = True
+        for k in range(6):
+            for _ in range(60):
+                a = rng.uniform(0, 2 * math.pi)
+                dist = rng.uniform(5, 14)
+                x, z = pts[-1][0] + math.cos(a) * dist, pts[-1][1] + math.sin(a) * dist
+                mid = ((x + pts[-1][0]) / 2, (z + pts[-1][1]) / 2)
+                if inside_open(x, z) and inside_open(*mid):
+                    pts.append((x, z))
+                    break
+            else:
+                ok = False
+                break
+        if ok:
+            return [[round(x, 2), ENEMY_Y, round(z, 2)] for (x, z) in pts]
+
+
+def enemy(i, pts):
+    p = f"enemy{i + 1}"
+    root = obj(f"Enemy {i + 1}", id_=p, active=False, tag="Enemy", position=pts[0])
+    # Faces the tower while it waits at its first waypoint.
+    root["rotation"] = [0, round(math.degrees(math.atan2(-pts[0][0], -pts[0][2])), 1), 0]
+    root["components"] = [
+        comp("AudioSource", {"playOnAwake": False, "spatialBlend": 1, "minDistance": 8, "maxDistance": 160}),
+        comp("Status", {"deadbody": [f"#{p}Model"], "hitsound": ["sounds/death_cry.wav"], "hp": 100,
+                        "bodyLabl": "#hitsLabel/UiLabel", "EnemyBody": f"#{p}Model/Animator"}),
+        comp("EnemyRun_Script1", dict({"targetOne": "#towerAim", "targetTwo": "#towerAim", "moveSpeed": 1.3,
+                                       "EnemyBody": f"#{p}Model/Animator"},
+                                      **{f"target{k + 1}": f"#{p}Wp{k + 1}" for k in range(7)})),
+        comp("EnemyRunFire", {"enemyScript": f"#{p}/EnemyRun_Script1", "BulletPrefab": "template:sniper_enemy_round",
+                              "BulletSpawnPoint": f"#{p}Muzzle", "launchForce": 50}),
+    ]
+    model = obj("Model", f"#{p}", id_=f"{p}Model", position=[0, -ENEMY_Y, 0], components=[
+        comp("CapsuleCollider", {"radius": 0.3, "height": 1.45, "center": [0, 0.75, 0]}),
+        comp("Hit_Body", {"impactEffect": "fx_blood", "impactSounds": ["sounds/metal_ring.wav"]}),
+        comp("ClipPlayer", {"clips": ["clips/enemy/run.json", "clips/enemy/fire_standing.json",
+                                      "clips/enemy/idle_look.json", "clips/soldier/death.json"], "clip": "Run"}),
+        comp("Animator", {
+            "parameters": [{"name": "fire_standing", "type": "Bool", "value": False},
+                           {"name": "injured", "type": "Bool", "value": False},
+                           {"name": "die", "type": "Bool", "value": False}],
+            "states": [{"name": "Run", "clip": "Run"}, {"name": "Fire", "clip": "Fire_standing"},
+                       {"name": "Injured", "clip": "Idle_look"}, {"name": "Die", "clip": "Death"}],
+            "defaultState": "Run",
+            "transitions": [
+                {"from": "*", "to": "Die", "fade": 0.15, "when": [{"param": "die", "op": "true"}]},
+                {"from": "*", "to": "Injured", "fade": 0.2,
+                 "when": [{"param": "injured", "op": "true"}, {"param": "die", "op": "false"}]},
+                {"from": "Run", "to": "Fire", "fade": 0.15, "when": [{"param": "fire_standing", "op": "true"}]},
+                {"from": "Fire", "to": "Run", "fade": 0.2, "when": [{"param": "fire_standing", "op": "false"}]},
+            ]}),
+    ])
+    objs = [root, model]
+    parts = soldier.figure(f"{p}Model", ENEMY_CAMO, helmet_tint=(0.7, 0.62, 0.45))
+    for o in parts:
+        if o.get("id") == f"{p}ModelHead":
+            o.setdefault("components", []).extend([
+                comp("SphereCollider", {"radius": 0.17, "center": [0, 0.16, 0]}),
+                comp("Hit_Head", {"headLabl": "#headLabel/UiLabel", "impactEffect": "fx_blood",
+                                  "impactSounds": ["sounds/metal_ring.wav"]}),
+            ])
+        if o.get("id") == f"{p}ModelMuzzle":
+            o["id"] = f"{p}Muzzle"
+    objs += parts
+    for k, wp in enumerate(pts):
+        objs.append(obj(f"Enemy {i + 1} Waypoint {k + 1}", id_=f"{p}Wp{k + 1}", position=wp))
+    return objs
+
+
+def enemies():
+    rng = random.Random(2027)
+    objs, routes = [], []
+    for i in range(12):
+        pts = route(rng)
+        routes.append(pts)
+        objs += enemy(i, pts)
+    return objs, routes
+
+
+# --- the player -------------------------------------------------------------------------------
+
+def player():
+    objs = [obj("Player", id_="player", tag="Player", position=[EYE[0], EYE[1] - 1.6, EYE[2]], components=[
+        comp("FirstPersonLook", {"sensitivityX": 4, "sensitivityY": 4, "minimumY": -45, "maximumY": 30, "head": "#cam"})])]
+    objs.append(obj("Main Camera", "#player", id_="cam", tag="MainCamera", position=[0, 1.6, 0], rotation=[11, 0, 0], components=[
+        comp("Camera", {"fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 400}),
+        comp("AudioSource", {"playOnAwake": False}),
+        comp("Gun", {"bulletLbl": "#bulletsLabel/UiLabel", "ZoomInButton": "#zoomIn", "ZoomOutButton": "#zoomOut",
+                     "ZoomOuter": "#scope", "rifles": ["#rifle/Rifle"], "bulletCamera": "#bulletCam/BulletCamera",
+                     "normalFieldOfView": 60, "zoomFieldOfView": 5}),
+    ]))
+    objs.append(obj("Sniper Rifle", "#cam", id_="rifle", position=[0.3, -0.3, 0.75], components=[
+        comp("Rifle", {"displayName": "Sniper Rifle", "damage": 34, "hitForce": 300, "fireInterval": 1.2,
+                       "muzzleSpeed": 600, "gravityScale": 0.25, "bulletLifetime": 2, "swayAmount": 0.04,
+                       "swaySpeed": 0.4, "shotSound": "sounds/rifle_shot.wav", "reloadSound": "sounds/metal_ring.wav"})]))
+    dark, wood = [0.12, 0.12, 0.12], [0.36, 0.25, 0.15]
+    for name, shape, pos, scale, color, rot in [
+            ("Rifle Stock", "box", [0, -0.03, -0.22], [0.06, 0.1, 0.34], wood, None),
+            ("Rifle Body", "box", [0, 0, 0.1], [0.06, 0.08, 0.4], dark, None),
+            ("Rifle Scope", "cylinder", [0, 0.07, 0.08], [0.05, 0.16, 0.05], dark, [90, 0, 0]),
+            ("Rifle Barrel", "cylinder", [0, 0.01, 0.5], [0.025, 0.3, 0.025], dark, [90, 0, 0])]:
+        o = obj(name, "#rifle", [comp("MeshRenderer", {"mesh": shape, "material": {"color": color}})], position=pos,
+                scale=scale)
+        if rot:
+            o["rotation"] = rot
+        objs.append(o)
+    objs.append(obj("Bullet Camera", id_="bulletCam", position=EYE, components=[
+        comp("Camera", {"fieldOfView": 40, "nearClipPlane": 0.05, "farClipPlane": 400}),
+        comp("BulletCamera", {"presetIndex": -1, "holdTime": 1.0, "minDistance": 25, "presets": [
+            {"name": "Behind", "distance": 1.6, "height": 0.3, "side": 0, "orbit": 0, "timeScale": 0.12, "fieldOfView": 40},
+            {"name": "Side", "distance": 1.4, "height": 0.1, "side": 90, "orbit": 20, "timeScale": 0.1, "fieldOfView": 45},
+            {"name": "Orbit", "distance": 2.0, "height": 0.4, "side": 30, "orbit": 60, "timeScale": 0.08, "fieldOfView": 50}]}),
+    ]))
+    objs.append(obj("Tower Aim", id_="towerAim", position=TOWER_AIM))
+    return objs
+
+
+# --- HUD and panels ---------------------------------------------------------------------------
+
+def rect(anchor, offset, size):
+    return comp("UiRect", {"anchor": anchor, "offset": offset, "size": size})
+
+
+def label(name, parent, anchor, offset, size, text, font, color=TEXT, align=None, id_=None):
+    f = {"text": text, "fontSize": font, "color": color}
+    if align:
+        f["alignment"] = align
+    return obj(name, parent, [rect(anchor, offset, size), comp("UiLabel", f)], id_=id_)
+
+
+def call(target, op):
+    return {"target": target, "operation": op}
+
+
+def plate_button(name, parent, anchor, offset, size, text, calls, font=30):
+    return obj(name, parent, [rect(anchor, offset, size),
+                              comp("UiButton", {"normal": "textures/menu/button.png",
+                                                "pressed": "textures/menu/button_pressed.png",
+                                                "text": text, "fontSize": font, "textColor": TEXT, "onClick": calls})])
+
+
+def image_button(name, parent, anchor, offset, size, normal, calls, pressed=None, id_=None, active=None):
+    f = {"normal": normal, "onClick": calls}
+    if pressed:
+        f["pressed"] = pressed
+    else:
+        f["pressedColor"] = [0.75, 0.75, 0.75, 1]
+    return obj(name, parent, [rect(anchor, offset, size), comp("UiButton", f)], id_=id_, active=active)
+
+
+def counter(name, id_, x, texture, text):
+    plate = obj(name, "#hud", [rect("UpperCenter", [x, 18], [200, 75]), comp("UiImage", {"texture": texture})])
+    return [plate, obj(name + " Value", "#hud", [rect("UpperCenter", [x + 28, 18], [110, 75]),
+                                                 comp("UiLabel", {"text": text, "fontSize": 36, "color": TEXT})],
+                       id_=id_)]
+
+
+def hud():
+    objs = [obj("HUD Canvas", components=[rect("MiddleCenter", [0, 0], [0, 0])], id_="canvas")]
+    objs.append(obj("HudPanel", "#canvas", [rect("MiddleCenter", [0, 0], [0, 0]), comp("UiPanel")], id_="hud"))
+    # The scope's view covers the screen under the HUD's buttons while zoomed.
+    objs.append(obj("ZoomOuter", "#hud", [rect("MiddleCenter", [0, 0], [0, 0]),
+                                          comp("UiImage", {"texture": "textures/hud/scope_overlay.png"})],
+                    id_="scope", active=False))
+    objs.append(obj("Crosshair", "#hud", [rect("MiddleCenter", [0, 0], [56, 56]),
+                                          comp("UiImage", {"texture": "textures/hud/crosshair.png"})]))
+    objs.append(obj("Mission Plate", "#hud", [rect("UpperLeft", [20, 18], [330, 58]),
+                                              comp("UiImage", {"color": [0.05, 0.07, 0.06, 0.7]})]))
+    objs.append(label("MissionText", "#hud", "UpperLeft", [34, 18], [316, 58], "", 26, AMBER, "MiddleLeft", id_="missionText"))
+    objs += counter("Clock", "timeLabel", -210, "textures/hud/counter_time.png", "0")
+    objs += counter("Bullets", "bulletsLabel", 0, "textures/hud/counter_bullets.png", "0")
+    objs += counter("Headshots", "headLabel", 210, "textures/hud/counter_headshots.png", "00")
+    objs.append(label("Hits", "#hud", "UpperCenter", [210, 96], [200, 28], "", 20, SOFT, id_="hitsLabel"))
+    objs.append(image_button("Pause Button", "#hud", "UpperRight", [-20, 14], [84, 84], "textures/hud/pause_button.png",
+                             [call("#ctrl", "PauseButton")]))
+    objs.append(image_button("Fire Button", "#hud", "LowerRight", [-40, -36], [180, 180], "textures/hud/sniper_fire.png",
+                             [call("#cam", "Fire")], pressed="textures/hud/sniper_fire_pressed.png"))
+    objs.append(image_button("ZoomInButton", "#hud", "LowerRight", [-240, -40], [130, 130], "textures/hud/zoom_in.png",
+                             [call("#cam", "ZoomIn")], id_="zoomIn"))
+    objs.append(image_button("ZoomOutButton", "#hud", "LowerRight", [-240, -40], [130, 130], "textures/hud/zoom_out.png",
+                             [call("#cam", "ZoomOut")], id_="zoomOut", active=False))
+
+    def panel(name, id_, texture):
+        return obj(name, "#canvas", [rect("MiddleCenter", [0, 20], [512, 384]), comp("UiPanel", {"background": texture})],
+                   id_=id_, active=False)
+
+    objs.append(panel("PausePanel", "pause", "textures/menu/panel_pause.png"))
+    for k, (text, op) in enumerate([("RESUME", "ResumeButton"), ("RETRY", "RetryButton"), ("MENU", "MainMenuButton")]):
+        objs.append(plate_button(f"Pause {text.title()} Button", "#pause", "UpperCenter", [0, 112 + k * 84], [300, 72], text,
+                                 [call("#ctrl", op)]))
+    objs.append(panel("WinPanel", "win", "textures/menu/panel_mission_complete.png"))
+    objs.append(label("Win Text", "#win", "UpperCenter", [0, 110], [440, 56], "任务完成!", 36, AMBER))
+    objs.append(plate_button("Next Mission Button", "#win", "UpperCenter", [0, 176], [300, 72], "NEXT MISSION",
+                             [call("#ctrl", "NextMission")]))
+    objs.append(plate_button("Win Retry Button", "#win", "UpperCenter", [-100, 262], [180, 64], "RETRY",
+                             [call("#ctrl", "RetryButton")], font=26))
+    objs.append(plate_button("Win Menu Button", "#win", "UpperCenter", [100, 262], [180, 64], "MENU",
+                             [call("#ctrl", "MainMenuButton")], font=26))
+    objs.append(panel("LosePanel", "lose", "textures/menu/panel_lose.png"))
+    objs.append(label("LoseText", "#lose", "UpperCenter", [0, 108], [440, 56], "", 36, [0.98, 0.55, 0.45, 1], id_="loseText"))
+    objs.append(plate_button("Revive Button", "#lose", "UpperCenter", [0, 170], [340, 72], "WATCH VIDEO: REVIVE",
+                             [call("#ctrl", "reviveButton")], font=26))
+    objs.append(label("Revive Hint", "#lose", "UpperCenter", [0, 240], [440, 28], "+30 s or +3 rounds, the mission goes on",
+                      18, SOFT))
+    objs.append(plate_button("Lose Retry Button", "#lose", "UpperCenter", [-100, 276], [180, 64], "RETRY",
+                             [call("#ctrl", "RetryButton")], font=26))
+    objs.append(plate_button("Lose Menu Button", "#lose", "UpperCenter", [100, 276], [180, 64], "MENU",
+                             [call("#ctrl", "MainMenuButton")], font=26))
+    return objs
+
+
+def scene():
+    objs = [obj("Sun", components=[comp("Light", {"color": [1, 0.93, 0.82], "intensity": 1.0})], rotation=[42, -30, 0])]
+    en, routes = enemies()
+    lists = [[f"#enemy{i + 1}" for i in ml] for ml in MISSION_LISTS]
+    objs.append(obj("HudController", id_="ctrl", components=[comp("HudController", dict({
+        "pausePannel": "#pause", "hudPannel": "#hud", "time": 60, "timeLbl": "#timeLabel/UiLabel",
+        "MissionTaret": "#missionText/UiLabel", "gameWinpannel": "#win", "gameLosepannel": "#lose",
+        "loseText": "#loseText/UiLabel"}, **{f"Mission{k + 1}Enemies": lists[k] for k in range(5)}))]))
+    objs.append(obj("Mission Music", components=[comp("AudioSource", {"playOnAwake": False}),
+                                                 comp("MainHudSound", {"BgSound": "sounds/level_music.ogg"})]))
+    objs.append(obj("UI Sound", components=[comp("AudioSource", {"playOnAwake": False}),
+                                            comp("ClickSound", {"clip": "sounds/ui_click.wav"})]))
+    objs.append({"id": "bridge", "name": "AdController", "template": "template:ad_controller"})
+    objs += player()
+    objs += tower()
+    objs += town()
+    objs += en
+    objs += hud()
+    doc = {"name": "Hud",
+           "settings": {"ambientLight": [0.45, 0.45, 0.5], "fog": {"color": [0.74, 0.76, 0.8], "start": 90, "end": 260},
+                        "sky": {"top": [0.36, 0.52, 0.76], "horizon": [0.82, 0.84, 0.86]}},
+           "objects": objs}
+    return doc, routes
+
+
+def round_template():
+    return {"name": "sniper_enemy_round", "objects": [
+        {"id": "r", "name": "Enemy Round", "scale": [0.06, 0.06, 0.06], "components": [
+            comp("MeshRenderer", {"mesh": "sphere", "material": {"color": [1, 0.8, 0.3], "emission": [1, 0.6, 0.2, 1]}}),
+            comp("SphereCollider", {"radius": 0.5}),
+            comp("RigidBody", {"mass": 1, "useGravity": False}),
+            comp("moveBullet"),
+            comp("destoryTime", {"destroyTime": 3}),
+        ]}]}
+
+
+def write(rel, doc):
+    path = os.path.join(CONTENT, rel)
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def main():
+    doc, routes = scene()
+    write("scenes/Hud.json", doc)
+    write("templates/sniper_enemy_round.json", round_template())
+
+
+if __name__ == "__main__":
+    main()
