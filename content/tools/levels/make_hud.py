@@ -31,8 +31,9 @@ SOFT = [0.85, 0.92, 0.8, 1]
 
 # Where the player's eye is: on the tower's platform, near its north rail.
 EYE = [0, 13.7, 1.6]
-# The enemies aim here (the tower's cabin).
-TOWER_AIM = [0, 13.2, 1.6]
+# The enemies face and fire at the tower from where they stand: their aim is at their own
+# height, so a stand turns them without tipping them over.
+TOWER_AIM = [0, 0.26, 1.6]
 # Enemies stand this high (their scripts set them upright at this height); the figure hangs
 # below its root by as much, so its feet are on the ground.
 ENEMY_Y = 0.26
@@ -216,14 +217,14 @@ def enemy(i, pts):
     model = obj("Model", f"#{p}", id_=f"{p}Model", position=[0, -ENEMY_Y, 0], components=[
         comp("CapsuleCollider", {"radius": 0.3, "height": 1.45, "center": [0, 0.75, 0]}),
         comp("Hit_Body", {"impactEffect": "fx_blood", "impactSounds": ["sounds/metal_ring.wav"]}),
-        comp("ClipPlayer", {"clips": ["clips/enemy/run.json", "clips/enemy/fire_standing.json",
-                                      "clips/enemy/idle_look.json", "clips/soldier/death.json"], "clip": "Run"}),
+        comp("ClipPlayer", {"clips": ["clips/soldier/run_forward.json", "clips/soldier/shoot.json",
+                                      "clips/soldier/idle.json", "clips/soldier/death.json"], "clip": "RunForward"}),
         comp("Animator", {
             "parameters": [{"name": "fire_standing", "type": "Bool", "value": False},
                            {"name": "injured", "type": "Bool", "value": False},
                            {"name": "die", "type": "Bool", "value": False}],
-            "states": [{"name": "Run", "clip": "Run"}, {"name": "Fire", "clip": "Fire_standing"},
-                       {"name": "Injured", "clip": "Idle_look"}, {"name": "Die", "clip": "Death"}],
+            "states": [{"name": "Run", "clip": "RunForward"}, {"name": "Fire", "clip": "Shoot"},
+                       {"name": "Injured", "clip": "Idle"}, {"name": "Die", "clip": "Death"}],
             "defaultState": "Run",
             "transitions": [
                 {"from": "*", "to": "Die", "fade": 0.15, "when": [{"param": "die", "op": "true"}]},
@@ -268,7 +269,7 @@ def player():
     objs.append(obj("Main Camera", "#player", id_="cam", tag="MainCamera", position=[0, 1.6, 0], rotation=[11, 0, 0], components=[
         comp("Camera", {"fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 400}),
         comp("AudioSource", {"playOnAwake": False}),
-        comp("Gun", {"bulletLbl": "#bulletsLabel/UiLabel", "ZoomInButton": "#zoomIn", "ZoomOutButton": "#zoomOut",
+        comp("Gun", {"camera": "#cam/Camera", "bulletLbl": "#bulletsLabel/UiLabel", "ZoomInButton": "#zoomIn", "ZoomOutButton": "#zoomOut",
                      "ZoomOuter": "#scope", "rifles": ["#rifle/Rifle"], "bulletCamera": "#bulletCam/BulletCamera",
                      "normalFieldOfView": 60, "zoomFieldOfView": 5}),
     ]))
@@ -428,6 +429,78 @@ def round_template():
         ]}]}
 
 
+# --- the play-through test -------------------------------------------------------------------
+
+SCREEN = (1280, 720)
+# Touch points (pixels from the bottom left) of the HUD's buttons at 1280 x 720.
+ZOOM_AT = (975, 105)
+FIRE_AT = (1150, 126)
+LOOK_FROM = (640, 420)
+HEAD_ABOVE_ROOT = 1.47  # the head collider's centre over an upright enemy's root
+START_PITCH = -11       # the camera looks down this far when the mission starts
+
+
+def degrees_per_pixel(fov=60, sensitivity=4):
+    # The look turns 25 degrees per screen height of drag at sensitivity 1, scaled by the view.
+    return 25.0 / SCREEN[1] * sensitivity * fov / 60.0
+
+
+def tap(x, y, hold=1):
+    return [{"touch": {"phase": "began", "x": x, "y": y}}, {"frames": hold},
+            {"touch": {"phase": "ended", "x": x, "y": y}}, {"frames": 1}]
+
+
+def playthrough(routes):
+    """Mission 1 from the sniper menu, by touch alone: open the map, pick the first mission,
+    then for three of the enemies waiting at their first waypoint: drag the view onto the
+    head, scope in, fire, wait for the round (and the bullet camera), scope out."""
+    steps = [{"setting": {"key": "Mission", "int": 1}}, {"load": "Main"}, {"frames": 2}]
+    steps += tap(640, 350)  # PLAY
+    steps += tap(288, 320)  # the first mission's card
+    steps += [{"until": {"query": "scene.name", "equals": "Hud", "seconds": 1.5}}, {"frames": 1},
+              {"expect": {"query": "HudController.MissionTarget", "equals": 3}}]
+    yaw, pitch = 0.0, START_PITCH
+    k = degrees_per_pixel()
+    for n, enemy in enumerate(MISSION_LISTS[0][:3]):
+        x, y, z = routes[enemy][0]
+        dx, dy, dz = x - EYE[0], y + HEAD_ABOVE_ROOT - EYE[1], z - EYE[2]
+        want_yaw = math.degrees(math.atan2(dx, dz))
+        want_pitch = math.degrees(math.atan2(dy, math.hypot(dx, dz)))
+        px, py = (want_yaw - yaw) / k, (want_pitch - pitch) / k
+        yaw, pitch = want_yaw, want_pitch
+        steps += [{"touch": {"phase": "began", "x": LOOK_FROM[0], "y": LOOK_FROM[1]}}, {"frames": 1},
+                  {"touch": {"phase": "moved", "x": round(LOOK_FROM[0] + px, 3), "y": round(LOOK_FROM[1] + py, 3)}},
+                  {"frames": 1},
+                  {"touch": {"phase": "ended", "x": round(LOOK_FROM[0] + px, 3), "y": round(LOOK_FROM[1] + py, 3)}},
+                  {"frames": 1}]
+        steps += tap(*ZOOM_AT)
+        steps += [{"expect": {"query": "object:ZoomOuter.active", "equals": True}}]
+        steps += tap(*FIRE_AT)
+        steps += [{"until": {"query": "HudController.TotalHeadShots", "equals": n + 1, "seconds": 4,
+                             "message": f"the round at enemy {enemy + 1}'s head"}},
+                  {"until": {"query": "object:Bullet Camera/BulletCamera.following", "equals": False, "seconds": 4}}]
+        steps += tap(*ZOOM_AT)
+        steps += [{"seconds": 1.25}]
+    steps += [{"frames": 2},
+              {"expect": {"query": "HudController.gameWinBool", "equals": True}},
+              {"expect": {"query": "object:WinPanel.active", "equals": True}},
+              {"expect": {"query": "object:HudPanel.active", "equals": False}},
+              {"expect": {"query": "Gun.totalBullets", "equals": 7}},
+              {"expect": {"query": "log:MissingReference", "count": 0}}]
+    return {"description": "A play-through by touch alone: from the sniper menu the player opens the map and picks "
+                           "mission 1, then three times drags the view onto a waiting enemy's head, scopes in, fires "
+                           "and scopes out again. Three headshots with three rounds win the mission and bring up "
+                           "the win panel. Written by content/tools/levels/make_hud.py from the enemies' routes.",
+            "scene": "Main", "size": list(SCREEN), "dt": 0.02, "seed": 1, "steps": steps}
+
+
+def write_steps(path, doc):
+    with open(path, "w") as f:
+        f.write("{\n  \"description\": " + json.dumps(doc["description"], ensure_ascii=False) + ",\n")
+        f.write(f'  "scene": "{doc["scene"]}", "size": {json.dumps(doc["size"])}, "dt": {doc["dt"]}, "seed": {doc["seed"]},\n')
+        f.write('  "steps": [\n' + ",\n".join("    " + json.dumps(st, ensure_ascii=False) for st in doc["steps"]) + "\n  ]\n}\n")
+
+
 def write(rel, doc):
     path = os.path.join(CONTENT, rel)
     with open(path, "w") as f:
@@ -439,6 +512,7 @@ def main():
     doc, routes = scene()
     write("scenes/Hud.json", doc)
     write("templates/sniper_enemy_round.json", round_template())
+    write_steps(os.path.join(CONTENT, "..", "tests", "scenarios", "hud_playthrough.json"), playthrough(routes))
 
 
 if __name__ == "__main__":
