@@ -402,7 +402,7 @@ def scene():
         "MissionTaret": "#missionText/UiLabel", "gameWinpannel": "#win", "gameLosepannel": "#lose",
         "loseText": "#loseText/UiLabel"}, **{f"Mission{k + 1}Enemies": lists[k] for k in range(5)}))]))
     objs.append(obj("Mission Music", components=[comp("AudioSource", {"playOnAwake": False}),
-                                                 comp("MainHudSound", {"BgSound": "sounds/level_music.ogg"})]))
+                                                 comp("MainHudSound", {"BgSound": "sounds/mission_music.ogg"})]))
     objs.append(obj("UI Sound", components=[comp("AudioSource", {"playOnAwake": False}),
                                             comp("ClickSound", {"clip": "sounds/ui_click.wav"})]))
     objs.append({"id": "bridge", "name": "AdController", "template": "template:ad_controller"})
