@@ -24,6 +24,7 @@ class Gui;
 class GuiRenderer;
 class Settings;
 class DesktopHost;
+class DesktopActivity;
 class Window;
 
 enum class RunMode { Headless, Pictures, Window };
@@ -69,6 +70,7 @@ public:
     Renderer& renderer() { return *renderer_; }
     Gui& gui() { return *gui_; }
     Settings& settings() { return *settings_; }
+    DesktopActivity& hostActivity() { return *activity_; }
 
     // Loads at once (start-up). Throws LoadError.
     void loadScene(const std::string& nameOrIndex);
@@ -104,6 +106,7 @@ private:
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<DesktopHost> host_;
+    std::unique_ptr<DesktopActivity> activity_;
     // Only with pictures or a window; the renderer goes before the window (its GL objects live
     // in the window's context).
     std::unique_ptr<Window> window_;
