@@ -3,9 +3,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/gui/UiSlider.h"
 #include "platform/settings/Settings.h"
-#if __has_include("services/myAdController.h")
 #include "services/myAdController.h"
-#endif
 
 #include <cmath>
 #include <cstdio>
@@ -137,9 +135,7 @@ void NguiMainContorller::LoadGameTrue() {
 
 void NguiMainContorller::privacy() {
     log("1111111111111111111111");
-#if __has_include("services/myAdController.h")
     myAdController::_AdController->privacy();
-#endif
 }
 
 void NguiMainContorller::feedback() {
