@@ -1,5 +1,7 @@
 #include "platform/core/ContentFiles.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -16,6 +18,23 @@ bool PlainContentFiles::read(const std::string& path, std::string& out) {
 bool PlainContentFiles::exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PlainContentFiles::list(const std::string& folder, std::vector<std::string>& files) {
+    namespace fs = std::filesystem;
+    files.clear();
+    const fs::path root(folder);
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return false;
+    // Only what lies inside the folder: every name is relative to it.
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const fs::path rel = fs::relative(it->path(), root, ec);
+        if (!ec) files.push_back(rel.generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return true;
 }
 
 namespace {

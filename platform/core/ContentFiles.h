@@ -5,6 +5,7 @@
 // before the engine starts (Android: SdlContentFiles), and everything else uses plain files.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -14,6 +15,9 @@ public:
     // The whole file into `out`; false when it is not there or cannot be read.
     virtual bool read(const std::string& path, std::string& out) = 0;
     virtual bool exists(const std::string& path) = 0;
+    // Every file under `folder` (sub-folders included) into `files`, as paths relative to it
+    // with '/' between parts, sorted; false when there is no such folder.
+    virtual bool list(const std::string& folder, std::vector<std::string>& files) = 0;
 };
 
 // Plain files on disk.
@@ -21,6 +25,7 @@ class PlainContentFiles final : public ContentFiles {
 public:
     bool read(const std::string& path, std::string& out) override;
     bool exists(const std::string& path) override;
+    bool list(const std::string& folder, std::vector<std::string>& files) override;
 };
 
 // The reader in use: plain files unless another was installed.

@@ -6,6 +6,7 @@
 #include "platform/kits/Gun.h"
 #include "platform/kits/HitReceiver.h"
 #include "platform/kits/PatrolWalk.h"
+#include "platform/kits/Ragdoll.h"
 #include "platform/kits/Rifle.h"
 #include "platform/kits/RifleBullet.h"
 #include "platform/kits/SmoothFollow.h"
@@ -23,6 +24,7 @@ void registerKitTypes(Registry& r) {
     r.add<RifleBullet>("RifleBullet");
     r.add<HitReceiver>("HitReceiver");
     r.add<BulletCamera>("BulletCamera");
+    r.add<Ragdoll>("Ragdoll");
 }
 
 } // namespace platform

@@ -54,7 +54,14 @@ bool Image::load(const std::string& path, Image& out, std::string* error) {
 
 bool Image::readSize(const std::string& path, int& width, int& height, std::string* error) {
     int w = 0, h = 0, n = 0;
-    if (!stbi_info(path.c_str(), &w, &h, &n)) {
+    std::string bytes;
+    if (!readContentFile(path, bytes)) {
+        if (error) *error = "cannot open the file";
+        return false;
+    }
+    if (bytes.size() > static_cast<size_t>(INT_MAX) ||
+        !stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w,
+                               &h, &n)) {
         if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot read";
         return false;
     }

@@ -1,5 +1,6 @@
 #include "platform/render/Resources.h"
 
+#include "platform/core/ContentFiles.h"
 #include "platform/render/Image.h"
 
 #include <algorithm>
@@ -33,18 +34,13 @@ void Resources::rescan() {
 void Resources::scan() {
     if (scanned_) return;
     scanned_ = true;
-    const fs::path root = fs::path(fullPath(kFolder));
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) return;
-    // Only files inside the folder are indexed, so no name can reach outside it.
-    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        const fs::path rel = fs::relative(it->path(), root, ec);
-        if (ec) continue;
-        fs::path stem = rel;
+    // Only files inside the folder are listed, so no name can reach outside it.
+    std::vector<std::string> files;
+    if (!contentFiles().list(fullPath(kFolder), files)) return;
+    for (const std::string& rel : files) {
+        fs::path stem(rel);
         stem.replace_extension();
-        byName_[stem.generic_string()].push_back(std::string(kFolder) + "/" + rel.generic_string());
+        byName_[stem.generic_string()].push_back(std::string(kFolder) + "/" + rel);
     }
     for (auto& [name, files] : byName_) std::sort(files.begin(), files.end());
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace platform {
@@ -34,6 +35,36 @@ bool SdlContentFiles::exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 #endif
+}
+
+bool SdlContentFiles::list(const std::string& folder, std::vector<std::string>& files) {
+    files.clear();
+    if (indexFile_.empty()) return PlainContentFiles().list(folder, files);
+    if (!indexRead_) {
+        indexRead_ = true;
+        std::string text;
+        if (read(indexFile_, text)) {
+            size_t at = 0;
+            while (at < text.size()) {
+                size_t end = text.find('\n', at);
+                if (end == std::string::npos) end = text.size();
+                std::string line = text.substr(at, end - at);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (!line.empty()) index_.push_back(std::move(line));
+                at = end + 1;
+            }
+            std::sort(index_.begin(), index_.end());
+        }
+    }
+    std::string prefix = folder;
+    while (!prefix.empty() && prefix.back() == '/')
+        prefix.pop_back();
+    prefix += '/';
+    for (auto it = std::lower_bound(index_.begin(), index_.end(), prefix);
+         it != index_.end() && it->compare(0, prefix.size(), prefix) == 0; ++it)
+        files.push_back(it->substr(prefix.size()));
+    // Packages hold no empty folders: a folder is there when something is in it.
+    return !files.empty();
 }
 
 } // namespace platform

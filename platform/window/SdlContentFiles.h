@@ -4,12 +4,26 @@
 #pragma once
 #include "platform/core/ContentFiles.h"
 
+#include <string>
+#include <vector>
+
 namespace platform {
 
 class SdlContentFiles final : public ContentFiles {
 public:
+    // `index`: a file that lists every packed file, one path a line, as the game asks for it
+    // (packed assets cannot be listed; the Android build writes it when it packs the content).
+    // Without one, folders are listed on disk.
+    explicit SdlContentFiles(std::string index = {}) : indexFile_(std::move(index)) {}
+
     bool read(const std::string& path, std::string& out) override;
     bool exists(const std::string& path) override;
+    bool list(const std::string& folder, std::vector<std::string>& files) override;
+
+private:
+    std::string indexFile_;
+    bool indexRead_ = false;
+    std::vector<std::string> index_;
 };
 
 } // namespace platform

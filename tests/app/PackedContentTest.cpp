@@ -3,6 +3,7 @@
 #include "app/GameTypes.h"
 #include "platform/core/ContentFiles.h"
 #include "platform/render/Image.h"
+#include "platform/render/Resources.h"
 #include "platform/runtime/Engine.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,10 @@ public:
     bool exists(const std::string& path) override {
         std::string real;
         return toDisk(path, real) && disk_.exists(real);
+    }
+    bool list(const std::string& folder, std::vector<std::string>& files) override {
+        std::string real;
+        return toDisk(folder, real) && disk_.list(real, files);
     }
     std::set<std::string> reads;
 
@@ -85,6 +90,21 @@ TEST(PackedContent, PicturesDecodeFromTheReader) {
     EXPECT_EQ(img.rgba.size(), static_cast<size_t>(img.width) * img.height * 4);
     EXPECT_FALSE(Image::load(std::string(PackedContent::kRoot) + "/textures/none.png", img, &err));
     EXPECT_EQ(err, "cannot open the file");
+}
+
+TEST(PackedContent, PicturesByNameAreFoundAndMeasuredThroughTheReader) {
+    PackedContent packed;
+    Installed installed(packed);
+    Registry registry;
+    World world(registry);
+    Resources resources(world, PackedContent::kRoot);
+    const TextureRef pause = resources.texture("pause");
+    ASSERT_EQ(pause.path, "resources/pause.png");
+    int w = 0, h = 0;
+    EXPECT_TRUE(resources.textureSize(pause, w, h));
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    EXPECT_TRUE(resources.texture("no-such-picture").empty());
 }
 
 TEST(PackedContent, AMissingFileIsAnErrorNamingIt) {

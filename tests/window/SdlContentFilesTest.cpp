@@ -33,3 +33,30 @@ TEST(SdlContentFiles, ReadsWholeFilesByteForByteAndTellsFilesFromFolders) {
     EXPECT_FALSE(files.exists(dir.string()));
     fs::remove_all(dir);
 }
+
+TEST(SdlContentFiles, PackedFoldersAreListedFromTheIndex) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("sdl-index-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // As the packing step writes it: every file as the game asks for it, in any order.
+    std::ofstream(dir / "content.index", std::ios::binary)
+        << "content/resources/pause.png\r\ncontent/scenes/Test.json\n\ncontent/resources/hud/clock.png\n"
+           "content/resources2/other.png\ncontent/resources/a.png";
+    SdlContentFiles files((dir / "content.index").string());
+    std::vector<std::string> got;
+    ASSERT_TRUE(files.list("content/resources", got));
+    EXPECT_EQ(got, (std::vector<std::string>{"a.png", "hud/clock.png", "pause.png"}));
+    ASSERT_TRUE(files.list("content/resources/", got));
+    EXPECT_EQ(got.size(), 3u);
+    EXPECT_FALSE(files.list("content/textures", got));
+    EXPECT_TRUE(got.empty());
+
+    // Without an index the folder on disk is listed.
+    fs::create_directories(dir / "pack/sub");
+    std::ofstream(dir / "pack/sub/b.txt") << "b";
+    std::ofstream(dir / "pack/a.txt") << "a";
+    SdlContentFiles disk;
+    ASSERT_TRUE(disk.list((dir / "pack").string(), got));
+    EXPECT_EQ(got, (std::vector<std::string>{"a.txt", "sub/b.txt"}));
+    EXPECT_FALSE(disk.list((dir / "nothing").string(), got));
+    fs::remove_all(dir);
+}
