@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the sniper mission scene "Hud" (content/scenes/Hud.json) and the template of the
-enemies' rounds. Run from anywhere:
+"""Writes the sniper mission scene "Hud" (content/scenes/Hud.json) and its play-through test
+(tests/scenarios/hud_playthrough.json). Run from anywhere:
 
     python3 content/tools/levels/make_hud.py
 
@@ -34,9 +34,9 @@ EYE = [0, 13.7, 1.6]
 # The enemies face and fire at the tower from where they stand: their aim is at their own
 # height, so a stand turns them without tipping them over.
 TOWER_AIM = [0, 0.26, 1.6]
-# Enemies stand this high (their scripts set them upright at this height); the figure hangs
-# below its root by as much, so its feet are on the ground.
-ENEMY_Y = 0.26
+# The ground's top: the runners stand on it (their hits set them upright at this height).
+GROUND = 0.26
+ENEMY_Y = GROUND
 
 # Missions 1 to 5 wake the first 5, 6, 7, 8 and 9 enemies of their lists.
 MISSION_LISTS = [
@@ -123,13 +123,14 @@ def house(name, x, z, w, d, h, wall, roof_color):
 
 
 def town():
-    objs = [box("Ground", [0, -0.5, 70], [260, 1, 260], "textures/world/grass.png", tex_scale=[40, 40])]
+    g = GROUND
+    objs = [box("Ground", [0, g - 0.5, 70], [260, 1, 260], "textures/world/grass.png", tex_scale=[40, 40])]
     objs[-1]["components"][1]["fields"]["walkable"] = True
     dirt = "textures/world/dirt.png"
-    objs.append(box("Avenue", [0, 0.01, 80], [14, 0.02, 110], dirt, tex_scale=[2, 16], collider=False))
-    objs.append(box("Market Square", [0, 0.015, 70], [62, 0.02, 32], "textures/world/concrete.png", tex_scale=[10, 5],
+    objs.append(box("Avenue", [0, g + 0.01, 80], [14, 0.02, 110], dirt, tex_scale=[2, 16], collider=False))
+    objs.append(box("Market Square", [0, g + 0.015, 70], [62, 0.02, 32], "textures/world/concrete.png", tex_scale=[10, 5],
                     collider=False))
-    objs.append(box("Cross Road", [0, 0.012, 104], [100, 0.02, 12], dirt, tex_scale=[14, 2], collider=False))
+    objs.append(box("Cross Road", [0, g + 0.012, 104], [100, 0.02, 12], dirt, tex_scale=[14, 2], collider=False))
     rng = random.Random(7)
     walls = ["textures/world/plaster.png", "textures/world/brick.png", "textures/world/concrete.png"]
     roofs = [[0.45, 0.2, 0.16], [0.32, 0.3, 0.28], [0.5, 0.36, 0.24]]
@@ -150,15 +151,15 @@ def town():
         objs += house(f"House {n}", x, z, w, d, h, rng.choice(walls), rng.choice(roofs))
     # The market: stalls and crates at the square's edges, a well in its middle.
     for i, (x, z) in enumerate([(-27, 58), (27, 58), (-27, 82), (27, 82)]):
-        objs.append(box(f"Stall {i + 1}", [x, 1.1, z], [3, 0.1, 2], color=[0.7, 0.25, 0.2], collider=False))
-        objs.append(box(f"Stall {i + 1} Table", [x, 0.45, z], [2.6, 0.9, 1.4], "textures/world/crate_wood.png",
+        objs.append(box(f"Stall {i + 1}", [x, g + 1.1, z], [3, 0.1, 2], color=[0.7, 0.25, 0.2], collider=False))
+        objs.append(box(f"Stall {i + 1} Table", [x, g + 0.45, z], [2.6, 0.9, 1.4], "textures/world/crate_wood.png",
                         tex_scale=[1, 1]))
     for i, (x, z) in enumerate([(-8, 52), (9, 53), (-30, 70), (30, 71), (7, 88)]):
-        objs.append(box(f"Crate {i + 1}", [x, 0.5, z], [1, 1, 1], "textures/world/crate_wood.png", tex_scale=[1, 1]))
-    objs.append(box("Well", [0, 0.5, 70], [2.4, 1, 2.4], "textures/world/brick.png", tex_scale=[2, 1], shape="cylinder"))
+        objs.append(box(f"Crate {i + 1}", [x, g + 0.5, z], [1, 1, 1], "textures/world/crate_wood.png", tex_scale=[1, 1]))
+    objs.append(box("Well", [0, g + 0.5, 70], [2.4, 1, 2.4], "textures/world/brick.png", tex_scale=[2, 1], shape="cylinder"))
     # Low garden walls north of the square; the tower sees over them.
     for i, x in enumerate([-34, -20, 20, 34]):
-        objs.append(box(f"Garden Wall {i + 1}", [x, 0.45, 94], [10, 0.9, 0.4], "textures/world/brick.png", tex_scale=[3, 1]))
+        objs.append(box(f"Garden Wall {i + 1}", [x, g + 0.45, 94], [10, 0.9, 0.4], "textures/world/brick.png", tex_scale=[3, 1]))
     # Trees beyond the town.
     for i in range(14):
         x, z = rng.uniform(-90, 90), rng.uniform(150, 190)
@@ -200,52 +201,16 @@ def route(rng):
 
 
 def enemy(i, pts):
+    """One runner of the sniper kit's template, asleep, at its first waypoint facing the tower."""
     p = f"enemy{i + 1}"
-    root = obj(f"Enemy {i + 1}", id_=p, active=False, tag="Enemy", position=pts[0])
-    # Faces the tower while it waits at its first waypoint.
-    root["rotation"] = [0, round(math.degrees(math.atan2(-pts[0][0], -pts[0][2])), 1), 0]
-    root["components"] = [
-        comp("AudioSource", {"playOnAwake": False, "spatialBlend": 1, "minDistance": 8, "maxDistance": 160}),
-        comp("Status", {"deadbody": [f"#{p}Model"], "hitsound": ["sounds/death_cry.wav"], "hp": 100,
-                        "bodyLabl": "#hitsLabel/UiLabel", "EnemyBody": f"#{p}Model/Animator"}),
-        comp("EnemyRun_Script1", dict({"targetOne": "#towerAim", "targetTwo": "#towerAim", "moveSpeed": 1.3,
-                                       "EnemyBody": f"#{p}Model/Animator"},
-                                      **{f"target{k + 1}": f"#{p}Wp{k + 1}" for k in range(7)})),
-        comp("EnemyRunFire", {"enemyScript": f"#{p}/EnemyRun_Script1", "BulletPrefab": "template:sniper_enemy_round",
-                              "BulletSpawnPoint": f"#{p}Muzzle", "launchForce": 50}),
-    ]
-    model = obj("Model", f"#{p}", id_=f"{p}Model", position=[0, -ENEMY_Y, 0], components=[
-        comp("CapsuleCollider", {"radius": 0.3, "height": 1.45, "center": [0, 0.75, 0]}),
-        comp("Hit_Body", {"impactEffect": "fx_blood", "impactSounds": ["sounds/metal_ring.wav"]}),
-        comp("ClipPlayer", {"clips": ["clips/soldier/run_forward.json", "clips/soldier/shoot.json",
-                                      "clips/soldier/idle.json", "clips/soldier/death.json"], "clip": "RunForward"}),
-        comp("Animator", {
-            "parameters": [{"name": "fire_standing", "type": "Bool", "value": False},
-                           {"name": "injured", "type": "Bool", "value": False},
-                           {"name": "die", "type": "Bool", "value": False}],
-            "states": [{"name": "Run", "clip": "RunForward"}, {"name": "Fire", "clip": "Shoot"},
-                       {"name": "Injured", "clip": "Idle"}, {"name": "Die", "clip": "Death"}],
-            "defaultState": "Run",
-            "transitions": [
-                {"from": "*", "to": "Die", "fade": 0.15, "when": [{"param": "die", "op": "true"}]},
-                {"from": "*", "to": "Injured", "fade": 0.2,
-                 "when": [{"param": "injured", "op": "true"}, {"param": "die", "op": "false"}]},
-                {"from": "Run", "to": "Fire", "fade": 0.15, "when": [{"param": "fire_standing", "op": "true"}]},
-                {"from": "Fire", "to": "Run", "fade": 0.2, "when": [{"param": "fire_standing", "op": "false"}]},
-            ]}),
-    ])
-    objs = [root, model]
-    parts = soldier.figure(f"{p}Model", ENEMY_CAMO, helmet_tint=(0.7, 0.62, 0.45))
-    for o in parts:
-        if o.get("id") == f"{p}ModelHead":
-            o.setdefault("components", []).extend([
-                comp("SphereCollider", {"radius": 0.17, "center": [0, 0.16, 0]}),
-                comp("Hit_Head", {"headLabl": "#headLabel/UiLabel", "impactEffect": "fx_blood",
-                                  "impactSounds": ["sounds/metal_ring.wav"]}),
-            ])
-        if o.get("id") == f"{p}ModelMuzzle":
-            o["id"] = f"{p}Muzzle"
-    objs += parts
+    root = {"id": p, "name": f"Enemy {i + 1}", "template": "template:sniper_runner", "active": False,
+            "position": pts[0], "rotation": [0, round(math.degrees(math.atan2(-pts[0][0], -pts[0][2])), 1), 0],
+            "fields": {
+                "EnemyRun_Script1": dict({"targetOne": "#towerAim", "targetTwo": "#towerAim", "moveSpeed": 1.3},
+                                         **{f"target{k + 1}": f"#{p}Wp{k + 1}" for k in range(7)}),
+                "Status": {"bodyLabl": "#hitsLabel/UiLabel"},
+                "Hips/Torso/Head/Hit_Head": {"headLabl": "#headLabel/UiLabel"}}}
+    objs = [root]
     for k, wp in enumerate(pts):
         objs.append(obj(f"Enemy {i + 1} Waypoint {k + 1}", id_=f"{p}Wp{k + 1}", position=wp))
     return objs
@@ -276,7 +241,8 @@ def player():
     objs.append(obj("Sniper Rifle", "#cam", id_="rifle", position=[0.3, -0.3, 0.75], components=[
         comp("Rifle", {"displayName": "Sniper Rifle", "damage": 34, "hitForce": 300, "fireInterval": 1.2,
                        "muzzleSpeed": 600, "gravityScale": 0.25, "bulletLifetime": 2, "swayAmount": 0.04,
-                       "swaySpeed": 0.4, "shotSound": "sounds/rifle_shot.wav", "reloadSound": "sounds/metal_ring.wav"})]))
+                       "swaySpeed": 0.4, "bulletTemplate": "template:sniper_bullet",
+                       "shotSound": "sounds/sniper_shot.wav", "reloadSound": "sounds/bolt_reload.wav"})]))
     dark, wood = [0.12, 0.12, 0.12], [0.36, 0.25, 0.15]
     for name, shape, pos, scale, color, rot in [
             ("Rifle Stock", "box", [0, -0.03, -0.22], [0.06, 0.1, 0.34], wood, None),
@@ -418,17 +384,6 @@ def scene():
     return doc, routes
 
 
-def round_template():
-    return {"name": "sniper_enemy_round", "objects": [
-        {"id": "r", "name": "Enemy Round", "scale": [0.06, 0.06, 0.06], "components": [
-            comp("MeshRenderer", {"mesh": "sphere", "material": {"color": [1, 0.8, 0.3], "emission": [1, 0.6, 0.2, 1]}}),
-            comp("SphereCollider", {"radius": 0.5}),
-            comp("RigidBody", {"mass": 1, "useGravity": False}),
-            comp("moveBullet"),
-            comp("destoryTime", {"destroyTime": 3}),
-        ]}]}
-
-
 # --- the play-through test -------------------------------------------------------------------
 
 SCREEN = (1280, 720)
@@ -436,7 +391,7 @@ SCREEN = (1280, 720)
 ZOOM_AT = (975, 105)
 FIRE_AT = (1150, 126)
 LOOK_FROM = (640, 420)
-HEAD_ABOVE_ROOT = 1.47  # the head collider's centre over an upright enemy's root
+HEAD_ABOVE_ROOT = 1.73  # the head collider's centre over an upright runner's root
 START_PITCH = -11       # the camera looks down this far when the mission starts
 
 
@@ -486,11 +441,22 @@ def playthrough(routes):
               {"expect": {"query": "object:WinPanel.active", "equals": True}},
               {"expect": {"query": "object:HudPanel.active", "equals": False}},
               {"expect": {"query": "Gun.totalBullets", "equals": 7}},
+              {"seconds": 1},
+              {"expect": {"query": "host:ShowInterAD", "count": 1, "message": "one interstitial for the win"}}]
+    steps += tap(640, 320)  # NEXT MISSION
+    steps += [{"frames": 1},
+              {"expect": {"query": "scene.name", "equals": "Hud"}},
+              {"expect": {"query": "MainMenuController.missionNo", "equals": 2}},
+              {"expect": {"query": "settings:Mission", "equals": 2, "message": "the next mission is open"}},
+              {"expect": {"query": "HudController.MissionTarget", "equals": 4}},
+              {"expect": {"query": "Gun.totalBullets", "equals": 9}},
+              {"expect": {"query": "HudController.gameWinBool", "equals": False}},
+              {"expect": {"query": "object:HudPanel.active", "equals": True}},
               {"expect": {"query": "log:MissingReference", "count": 0}}]
     return {"description": "A play-through by touch alone: from the sniper menu the player opens the map and picks "
                            "mission 1, then three times drags the view onto a waiting enemy's head, scopes in, fires "
                            "and scopes out again. Three headshots with three rounds win the mission and bring up "
-                           "the win panel. Written by content/tools/levels/make_hud.py from the enemies' routes.",
+                           "the win panel with one interstitial; NEXT MISSION opens and starts mission 2. Written by content/tools/levels/make_hud.py from the enemies' routes.",
             "scene": "Main", "size": list(SCREEN), "dt": 0.02, "seed": 1, "steps": steps}
 
 
@@ -511,7 +477,6 @@ def write(rel, doc):
 def main():
     doc, routes = scene()
     write("scenes/Hud.json", doc)
-    write("templates/sniper_enemy_round.json", round_template())
     write_steps(os.path.join(CONTENT, "..", "tests", "scenarios", "hud_playthrough.json"), playthrough(routes))
 
 
