@@ -1,11 +1,11 @@
 #include "platform/host/HostConfig.h"
 
+#include "platform/core/ContentFiles.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/host/Host.h"
 
 #include <cctype>
-#include <fstream>
 #include <set>
 
 namespace platform {
@@ -48,9 +48,9 @@ std::string jniClassName(std::string_view name) {
 }
 
 HostConfig loadHostConfig(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw LoadError(path + ": cannot open the host configuration");
-    Json j = Json::parse(in, nullptr, false);
+    std::string textOf;
+    if (!readContentFile(path, textOf)) throw LoadError(path + ": cannot open the host configuration");
+    Json j = Json::parse(textOf, nullptr, false);
     if (j.is_discarded()) throw LoadError(path + ": not valid JSON");
     if (!j.is_object()) bad(path, "", "expected an object");
     static const std::set<std::string> known = {"playerClass", "activityField", "messageClass",

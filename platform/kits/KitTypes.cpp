@@ -9,6 +9,7 @@
 #include "platform/kits/Ragdoll.h"
 #include "platform/kits/Rifle.h"
 #include "platform/kits/RifleBullet.h"
+#include "platform/kits/SceneLink.h"
 #include "platform/kits/SmoothFollow.h"
 
 namespace platform {
@@ -17,6 +18,7 @@ void registerKitTypes(Registry& r) {
     r.add<SmoothFollow>("SmoothFollow");
     r.add<PatrolWalk>("PatrolWalk");
     r.add<ClickSound>("ClickSound");
+    r.add<SceneLink>("SceneLink");
     // The sniper kit.
     r.add<FirstPersonLook>("FirstPersonLook");
     r.add<Gun>("Gun");
