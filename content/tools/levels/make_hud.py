@@ -460,6 +460,61 @@ def playthrough(routes):
             "scene": "Main", "size": list(SCREEN), "dt": 0.02, "seed": 1, "steps": steps}
 
 
+def aim_drag(yaw, pitch, target):
+    """The drag (pixels) that turns the open view from (yaw, pitch) onto a point, and the new look."""
+    x, y, z = target
+    dx, dy, dz = x - EYE[0], y - EYE[1], z - EYE[2]
+    want_yaw = math.degrees(math.atan2(dx, dz))
+    want_pitch = math.degrees(math.atan2(dy, math.hypot(dx, dz)))
+    k = degrees_per_pixel()
+    return (want_yaw - yaw) / k, (want_pitch - pitch) / k, want_yaw, want_pitch
+
+
+def drag(px, py):
+    x, y = round(LOOK_FROM[0] + px, 3), round(LOOK_FROM[1] + py, 3)
+    return [{"touch": {"phase": "began", "x": LOOK_FROM[0], "y": LOOK_FROM[1]}}, {"frames": 1},
+            {"touch": {"phase": "moved", "x": x, "y": y}}, {"frames": 1},
+            {"touch": {"phase": "ended", "x": x, "y": y}}, {"frames": 1}]
+
+
+def last_round(routes):
+    """Mission 1 with seven rounds spent on the sky first, so the third headshot is made with the
+    last round: the count is 0 while that round flies, and where it lands decides a win."""
+    targets = MISSION_LISTS[0][:3]
+    steps = [{"call": {"object": "Mission Controller", "operation": "Mission1"}}, {"load": "Hud"}, {"frames": 1}]
+    # The three targets are held at their first waypoints: every waypoint of theirs is put there.
+    for e in targets:
+        for k in range(2, 8):
+            steps.append({"place": {"object": f"Enemy {e + 1} Waypoint {k}", "from": f"Enemy {e + 1} Waypoint 1",
+                                    "position": [0, 0, 0]}})
+    yaw, pitch = 0.0, START_PITCH
+    px, py, yaw, pitch = aim_drag(yaw, pitch, [0, EYE[1] + 28, 60])  # 25 degrees up, inside the look's limit
+    steps += drag(px, py)
+    for _ in range(7):
+        steps += tap(*FIRE_AT) + [{"seconds": 1.25}]
+    steps += [{"expect": {"query": "Gun.totalBullets", "equals": 3}}]
+    for n, e in enumerate(targets):
+        x, y, z = routes[e][0]
+        px, py, yaw, pitch = aim_drag(yaw, pitch, [x, y + HEAD_ABOVE_ROOT, z])
+        steps += drag(px, py) + tap(*FIRE_AT)
+        if n == 2:
+            steps += [{"expect": {"query": "Gun.totalBullets", "equals": 0}},
+                      {"expect": {"query": "HudController.gameOverBool", "equals": False,
+                                  "message": "the last round is on its way"}}]
+        steps += [{"until": {"query": "HudController.TotalHeadShots", "equals": n + 1, "seconds": 4}},
+                  {"until": {"query": "object:Bullet Camera/BulletCamera.following", "equals": False, "seconds": 4}},
+                  {"seconds": 1.25}]
+    steps += [{"expect": {"query": "HudController.gameWinBool", "equals": True}},
+              {"expect": {"query": "HudController.gameOverBool", "equals": False, "message": "a win, not a loss for want of rounds"}},
+              {"expect": {"query": "object:WinPanel.active", "equals": True}},
+              {"expect": {"query": "object:LosePanel.active", "equals": False}},
+              {"expect": {"query": "log:MissingReference", "count": 0}}]
+    return {"description": "Mission 1 with seven rounds fired into the sky, then three headshots with the last three: "
+                           "the bullet count is 0 while the last round flies, the mission waits for it, and its "
+                           "headshot wins. Written by content/tools/levels/make_hud.py from the enemies' routes.",
+            "scene": "Main", "size": list(SCREEN), "dt": 0.02, "seed": 1, "steps": steps}
+
+
 def write_steps(path, doc):
     with open(path, "w") as f:
         f.write("{\n  \"description\": " + json.dumps(doc["description"], ensure_ascii=False) + ",\n")
@@ -477,7 +532,9 @@ def write(rel, doc):
 def main():
     doc, routes = scene()
     write("scenes/Hud.json", doc)
-    write_steps(os.path.join(CONTENT, "..", "tests", "scenarios", "hud_playthrough.json"), playthrough(routes))
+    tests = os.path.join(CONTENT, "..", "tests", "scenarios")
+    write_steps(os.path.join(tests, "hud_playthrough.json"), playthrough(routes))
+    write_steps(os.path.join(tests, "hud_last_round.json"), last_round(routes))
 
 
 if __name__ == "__main__":
