@@ -56,6 +56,9 @@ public:
     void checkHit();
     void StartSoundAgain();
 
+    // The resting fire button (GUI pixels): the frame its pieces are placed by in the player's layout.
+    static Rect fireFrame(float W, float H);
+
 private:
     void spawnEffect(const TemplateRef& t, Vec3 at, float life);
     void drawCrouchButton(Gui& gui, bool editor);

@@ -108,7 +108,7 @@ def scene():
          "components": [comp("Light", {"color": [1, 0.9, 0.78], "intensity": 1.1})]},
         {"id": "cam", "name": "Main Camera", "tag": "MainCamera", "position": [2, 3.5, -7],
          "components": [comp("Camera", {"fieldOfView": 50, "nearClipPlane": 0.2, "farClipPlane": 300}),
-                        comp("SmoothFollow", {"target": "#w", "distance": 6.5, "height": 3,
+                        comp("SmoothFollow", {"target": "#w", "distance": -7, "height": 2.2,
                                               "heightDamping": 2, "rotationDamping": 1.2})]},
     ]
     objs += [{"id": "p%d" % i, "name": "Route Point %d" % i, "position": p} for i, p in enumerate(POINTS)]
