@@ -234,6 +234,11 @@ void Engine::loadScene(const std::string& s) {
         world_->loadNow(s);
 }
 
+void Engine::useHostActivity(HostActivity& host) {
+    world_->removeService<HostActivity>(*activity_);
+    world_->addService<HostActivity>(host);
+}
+
 void Engine::step(float dt) {
     if (activity_->showing() == DesktopActivity::Showing::Nothing) {
         world_->step(dt);
