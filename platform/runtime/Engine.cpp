@@ -235,7 +235,7 @@ void Engine::loadScene(const std::string& s) {
 }
 
 void Engine::useHostActivity(HostActivity& host) {
-    world_->removeService<HostActivity>(*activity_);
+    if (HostActivity* now = world_->findService<HostActivity>()) world_->removeService<HostActivity>(*now);
     world_->addService<HostActivity>(host);
 }
 

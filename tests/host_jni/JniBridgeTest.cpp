@@ -83,6 +83,7 @@ TEST(JniBridge, TheBridgeReachesTheJavaActivityAndTheRewardComesBack) {
         EXPECT_EQ(javaCalls(), "exit");
         EXPECT_TRUE(engine.hostActivity().calls().empty()) << "the desktop host heard nothing";
         myAdController::_AdController.reset();
+        engine.useHostActivity(engine.hostActivity()); // the JNI host goes before the engine
     }
     std::filesystem::remove_all(data);
 }
