@@ -26,6 +26,7 @@ class Settings;
 class PlayerOptions;
 class DesktopHost;
 class DesktopActivity;
+class HostActivity;
 class DesktopAdNetwork;
 class Window;
 class GuiDrawList;
@@ -78,7 +79,11 @@ public:
     Renderer& renderer() { return *renderer_; }
     Gui& gui() { return *gui_; }
     Settings& settings() { return *settings_; }
+    // The desktop host (recording, placeholder screens); the scenario steps and queries use it.
     DesktopActivity& hostActivity() { return *activity_; }
+    // Puts another host activity in its place for the game (the phone's JniHost); the caller
+    // keeps it alive for the engine's life. Messages then come from that host.
+    void useHostActivity(HostActivity& host);
     DesktopAdNetwork& adNetwork() { return *adNetwork_; }
 
     // Loads at once (start-up). Throws LoadError.
