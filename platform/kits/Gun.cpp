@@ -93,7 +93,10 @@ void Gun::ZoomIn() {
     zoomScale = 1;
     setFieldOfView();
     showZoomButtons();
-    if (FirstPersonLook* look = playerLook(world())) look->sensitivityX = look->sensitivityY = 4;
+    if (FirstPersonLook* look = playerLook(world())) {
+        look->sensitivityX = look->sensitivityY = 4;
+        look->scoped = true;
+    }
 }
 
 void Gun::ZoomOut() {
@@ -104,6 +107,7 @@ void Gun::ZoomOut() {
     if (FirstPersonLook* look = playerLook(world())) {
         look->sensitivityX = look->sensitivityY = 4;
         look->swayOffset = Vec2(0);
+        look->scoped = false;
     }
 }
 
