@@ -1,4 +1,5 @@
 #include "platform/kits/Gun.h"
+#include "platform/kits/Vibration.h"
 
 #include "platform/anim/ClipPlayer.h"
 #include "platform/audio/AudioSource.h"
@@ -143,6 +144,7 @@ void Gun::Fire() {
     --totalBullets;
     ++shotsFired;
     writeLabel();
+    Vibration::pulse(world(), this, "Fire");
     nextShotTime_ = world().time() + r.fireInterval;
     reloadAt_ = world().time() + r.reloadDelay;
     reloadPending_ = true;

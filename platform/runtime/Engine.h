@@ -24,6 +24,7 @@ class Gui;
 class GuiRenderer;
 class Settings;
 class PlayerOptions;
+class Vibration;
 class DesktopHost;
 class DesktopActivity;
 class Window;
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<PlayerOptions> playerOptions_;
+    std::unique_ptr<Vibration> vibration_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<DesktopActivity> activity_;
     // Only with pictures or a window; the renderer goes before the window (its GL objects live
