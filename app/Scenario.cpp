@@ -2,6 +2,7 @@
 
 #include "app/PictureCheck.h"
 #include "platform/core/Errors.h"
+#include "platform/host/AdNetwork.h"
 #include "platform/host/DesktopActivity.h"
 
 #include <cmath>
@@ -111,6 +112,11 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
         if (!v["object"].is_string() || !v["operation"].is_string()) bad(file, vp, "object and operation are names");
     } else if (kind == "hostVideo") {
         if (v != "rewarded" && v != "unwatched") bad(file, vp, "expected \"rewarded\" or \"unwatched\"");
+    } else if (kind == "hostScreens") {
+        if (!v.is_boolean()) bad(file, vp, "expected true or false");
+    } else if (kind == "adNetwork") {
+        requireKeys(file, vp, v, {"failModuleLoads"}, {"failModuleLoads"});
+        if (!v["failModuleLoads"].is_boolean()) bad(file, vp + "/failModuleLoads", "expected true or false");
     } else {
         bad(file, p, "unknown step \"" + kind + "\"");
     }
@@ -301,6 +307,10 @@ Scenario::Outcome Scenario::run(platform::Engine& engine, double dt) const {
             }
         } else if (kind == "hostMessage") {
             engine.hostActivity().messages().post(v["object"].get<std::string>(), v["operation"].get<std::string>());
+        } else if (kind == "adNetwork") {
+            engine.adNetwork().setFailModuleLoads(v["failModuleLoads"].get<bool>());
+        } else if (kind == "hostScreens") {
+            engine.hostActivity().setShowScreens(v.get<bool>());
         } else if (kind == "hostVideo") {
             engine.hostActivity().setVideoOutcome(v == "rewarded" ? VideoOutcome::Rewarded : VideoOutcome::Unwatched);
         } else if (kind == "load") {
@@ -347,6 +357,9 @@ Steps (one kind each):
                                       of the next frame (send it late, or twice)
   {"hostVideo": "rewarded"|"unwatched"}  how the desktop host's rewarded videos end from now on
                                       (default rewarded: the callback comes at once)
+  {"hostScreens": true}               the desktop host shows its ad screens as in the window
+                                      (the game waits while one is up; a tap or Escape closes)
+  {"adNetwork": {"failModuleLoads": true}}  the desktop ad network fails module loads from now on
 A failed expect ends the run with exit code 1; a bad scenario file exits with 2.)";
 }
 
