@@ -238,6 +238,11 @@ void Engine::loadScene(const std::string& s) {
         world_->loadNow(s);
 }
 
+void Engine::useHostActivity(HostActivity& host) {
+    if (HostActivity* now = world_->findService<HostActivity>()) world_->removeService<HostActivity>(*now);
+    world_->addService<HostActivity>(host);
+}
+
 void Engine::step(float dt) {
     if (activity_->showing() == DesktopActivity::Showing::Nothing) {
         world_->step(dt);

@@ -27,6 +27,7 @@ class PlayerOptions;
 class Vibration;
 class DesktopHost;
 class DesktopActivity;
+class HostActivity;
 class DesktopAdNetwork;
 class Window;
 class GuiDrawList;
@@ -74,7 +75,11 @@ public:
     Renderer& renderer() { return *renderer_; }
     Gui& gui() { return *gui_; }
     Settings& settings() { return *settings_; }
+    // The desktop host (recording, placeholder screens); the scenario steps and queries use it.
     DesktopActivity& hostActivity() { return *activity_; }
+    // Puts another host activity in its place for the game (the phone's JniHost); the caller
+    // keeps it alive for the engine's life. Messages then come from that host.
+    void useHostActivity(HostActivity& host);
     DesktopAdNetwork& adNetwork() { return *adNetwork_; }
 
     // Loads at once (start-up). Throws LoadError.
