@@ -132,7 +132,7 @@ void FieldCodec<TextAlignment>::read(const Json& j, TextAlignment& v, LoadContex
 
 void FieldCodec<RectOffset>::read(const Json& j, RectOffset& v, LoadContext& c) {
     if (j.is_number()) {
-        float f = j.get<float>();
+        float f = detail::readFloat(j, c, "padding");
         v = {f, f, f, f};
     } else if (j.is_array()) {
         float f[4];

@@ -1,6 +1,7 @@
 #include "platform/scene/SceneLoader.h"
 
 #include "platform/scene/SceneBuilder.h"
+#include "platform/core/Text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,8 @@ namespace platform {
 
 SceneLoader::SceneLoader(std::string contentDir) : content_(std::move(contentDir)) {
     std::string file = content_ + "/scenes/build.json";
-    if (std::filesystem::exists(file)) build_ = BuildList::load(file);
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) build_ = BuildList::load(file);
 }
 
 void SceneLoader::attach(World& w) {
@@ -30,6 +32,9 @@ Json SceneLoader::parseFile(const std::string& path) {
     if (!in) throw LoadError(path + ": cannot open the file");
     try {
         return Json::parse(in);
+    } catch (const Json::out_of_range& e) {
+        // A number too large for any type ("1e400"): the parser names it but not its place.
+        throw LoadError(path + ": not valid JSON: " + jsonError(e));
     } catch (const Json::parse_error& e) {
         // e.byte is where the parser stopped; turn it into a line and column.
         std::ifstream again(path);
@@ -48,9 +53,9 @@ Json SceneLoader::parseFile(const std::string& path) {
     }
 }
 
-void SceneLoader::buildChecked(World& w, const std::string& file, const Json& doc) {
+void SceneLoader::buildChecked(Registry& registry, const std::string& file, const Json& doc) {
     // Build once in a scratch world that is never woken: every error shows before the real build.
-    World scratch(w.registry());
+    World scratch(registry);
     scratch.setContentDir(content_);
     scratch.beginBatch();
     SceneBuilder(scratch, *this, file, doc).build();
@@ -71,7 +76,7 @@ void SceneLoader::load(World& w, const std::string& nameIn, int index) {
 
 void SceneLoader::loadFile(World& w, const std::string& path, const std::string& sceneName, int index) {
     Json doc = parseFile(path);
-    buildChecked(w, path, doc);
+    buildChecked(w.registry(), path, doc);
 
     w.clearScene();
     w.setSceneSettings(doc.contains("settings") ? doc["settings"] : Json::object());
@@ -97,12 +102,27 @@ const Json& SceneLoader::templateDoc(const std::string& name, std::string& file)
     return it->second.second;
 }
 
+void SceneLoader::checkTemplate(Registry& registry, const std::string& name) {
+    if (checked_.count(name) || checking_.count(name)) return;
+    std::string file;
+    const Json& doc = templateDoc(name, file);
+    checking_.insert(name);
+    try {
+        buildChecked(registry, file, doc);
+    } catch (...) {
+        checking_.erase(name);
+        throw;
+    }
+    checking_.erase(name);
+    checked_.insert(name);
+}
+
 SceneObject& SceneLoader::instantiate(World& w, const std::string& templateName, Vec3 position, Quat rotation) {
     std::string name = templateName;
     if (name.rfind("template:", 0) == 0) name = name.substr(9);
+    checkTemplate(w.registry(), name);
     std::string file;
     const Json& doc = templateDoc(name, file);
-    buildChecked(w, file, doc);
     w.beginBatch();
     SceneObject* root = nullptr;
     try {
