@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "menus/MenuScripts.h"
+#include "sniper/SniperScripts.h"
 #include "squad/controls/ControlScripts.h"
 #include "squad/enemies/EnemyScripts.h"
 #include "squad/flow/ExtractionTypes.h"
@@ -16,6 +17,7 @@ void registerGameTypes(platform::Registry& r) {
     game::registerHealthScripts(r);
     game::registerEnemyScripts(r);
     game::registerMenuScripts(r);
+    game::registerSniperScripts(r);
 }
 
 } // namespace squad

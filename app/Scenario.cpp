@@ -76,7 +76,8 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
     } else if (kind == "seconds") {
         if (!isReal(v) || v.get<double>() < 0) bad(file, vp, "expected a number of seconds");
     } else if (kind == "touch") {
-        requireKeys(file, vp, v, {"id", "phase", "x", "y"}, {"phase", "x", "y"});
+        requireKeys(file, vp, v, {"id", "phase", "x", "y", "mouse"}, {"phase", "x", "y"});
+        if (v.contains("mouse") && !v["mouse"].is_boolean()) bad(file, vp + "/mouse", "expected true or false");
         static const std::set<std::string> phases = {"began", "moved", "stationary", "ended", "canceled"};
         if (!v["phase"].is_string() || !phases.count(v["phase"].get<std::string>()))
             bad(file, vp + "/phase", "expected began, moved, stationary, ended or canceled");
@@ -87,6 +88,14 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
         if (!v["name"].is_string() || platform::keyFromName(v["name"].get<std::string>()) == platform::Key::Count)
             bad(file, vp + "/name", "unknown key name");
         if (!v["down"].is_boolean()) bad(file, vp + "/down", "expected true or false");
+    } else if (kind == "mouse") {
+        requireKeys(file, vp, v, {"button", "down", "scroll"}, {});
+        if (v.contains("button") != v.contains("down")) bad(file, vp, "a button needs \"down\" and the other way round");
+        if (!v.contains("button") && !v.contains("scroll")) bad(file, vp, "give a button or a scroll");
+        if (v.contains("button") && (!v["button"].is_string() || (v["button"] != "right" && v["button"] != "middle")))
+            bad(file, vp + "/button", "expected right or middle (the left button is a touch with \"mouse\": true)");
+        if (v.contains("down") && !v["down"].is_boolean()) bad(file, vp + "/down", "expected true or false");
+        if (v.contains("scroll") && !v["scroll"].is_number()) bad(file, vp + "/scroll", "expected wheel notches");
     } else if (kind == "call" || kind == "message") {
         requireKeys(file, vp, v, {"object", "operation", "type"}, {"object", "operation"});
         if (!v["object"].is_string() || !v["operation"].is_string()) bad(file, vp, "object and operation are names");
@@ -223,7 +232,12 @@ Scenario::Outcome Scenario::run(platform::Engine& engine, double dt) const {
             if (phase == "canceled")
                 w.input().cancelFinger(id);
             else
-                w.input().setFinger(id, phase != "ended", pos);
+                w.input().setFinger(id, phase != "ended", pos, v.value("mouse", false));
+        } else if (kind == "mouse") {
+            if (v.contains("button"))
+                w.input().setMouseButton(v["button"] == "right" ? MouseButton::Right : MouseButton::Middle,
+                                         v["down"].get<bool>());
+            if (v.contains("scroll")) w.input().addScroll(v["scroll"].get<float>());
         } else if (kind == "key") {
             w.input().setKey(keyFromName(v["name"].get<std::string>()), v["down"].get<bool>());
         } else if (kind == "call" || kind == "message") {
@@ -352,7 +366,9 @@ Steps (one kind each):
   {"frames": N}                       run N frames
   {"seconds": S}                      run S / dt frames
   {"touch": {"id": 0, "phase": "began|moved|stationary|ended|canceled", "x": PX, "y": PX}}
-                                      pixels from the bottom-left corner; the state holds
+                                      pixels from the bottom-left corner; the state holds;
+                                      "mouse": true makes it the window's left mouse button
+  {"mouse": {"button": "right|middle", "down": true}} or {"mouse": {"scroll": NOTCHES}}
   {"key": {"name": "Escape", "down": true}}
   {"call": {"object": NAME, "operation": OP}}     the first component with that operation
   {"message": {"object": NAME, "operation": OP}}  every component with that operation
