@@ -1,6 +1,7 @@
 #include "app/Runner.h"
 
 #include "app/GameTypes.h"
+#include "app/RandomPlayer.h"
 #include "app/Scenario.h"
 #include "platform/core/Text.h"
 #include "platform/runtime/Engine.h"
@@ -59,6 +60,8 @@ std::string usage() {
            "  --fullscreen            window mode: fill the screen\n"
            "  --editor-controls       development-editor controls (keyboard axes, Left Control fires)\n"
            "  --verbose               echo the engine log to stderr\n"
+           "  --random-input          headless: random touches, drags and keys, the first scene loaded again\n"
+           "                          every 5 minutes (soak runs: scripts/soak.sh)\n"
            "  --help                  this text\n"
            "Exit codes: 0 ok, 1 a scenario check failed, 2 bad options, scenario or scene file.\n\n" +
            Scenario::help() + "\n\n" + platform::Queries::help() + "\n";
@@ -89,6 +92,8 @@ RunnerOptions parseOptions(const std::vector<std::string>& args, std::string& er
                 o.editorControls = true;
             } else if (a == "--verbose") {
                 o.verbose = true;
+            } else if (a == "--random-input") {
+                o.randomInput = true;
             } else if (a == "--scene") {
                 if (auto v = value(i)) {
                     if (v->empty()) error = "--scene wants a scene name or index";
@@ -229,8 +234,13 @@ static int runHeadless(const RunnerOptions& o) {
     long long n = o.frames.value_or(0);
     if (o.seconds) n += static_cast<long long>(std::llround(*o.seconds / dt));
     if (!scenario && !o.frames && !o.seconds) n = 600;
-    for (long long i = 0; i < n && code == 0 && !engine.world().quitRequested(); ++i)
+    std::optional<RandomPlayer> player;
+    if (o.randomInput) player.emplace(engine.world(), eo.seed, engine.world().sceneName());
+    for (long long i = 0; i < n && code == 0; ++i) {
+        if (player) player->beforeFrame(); // takes back a quit
+        if (engine.world().quitRequested()) break;
         engine.step(static_cast<float>(dt));
+    }
 
     if (o.screenshot && code == 0) {
         try {

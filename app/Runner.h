@@ -12,6 +12,7 @@ struct RunnerOptions {
     bool fullscreen = false;
     bool editorControls = false;
     bool verbose = false;
+    bool randomInput = false;
     std::optional<std::string> scene;
     std::optional<int> width, height;
     std::optional<double> dt;

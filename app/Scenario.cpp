@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 namespace squad {
@@ -95,7 +96,7 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
         if (v.contains("button") && (!v["button"].is_string() || (v["button"] != "right" && v["button"] != "middle")))
             bad(file, vp + "/button", "expected right or middle (the left button is a touch with \"mouse\": true)");
         if (v.contains("down") && !v["down"].is_boolean()) bad(file, vp + "/down", "expected true or false");
-        if (v.contains("scroll") && !v["scroll"].is_number()) bad(file, vp + "/scroll", "expected wheel notches");
+        if (v.contains("scroll") && !isFloat(v["scroll"])) bad(file, vp + "/scroll", "expected wheel notches");
     } else if (kind == "call" || kind == "message") {
         requireKeys(file, vp, v, {"object", "operation", "type"}, {"object", "operation"});
         if (!v["object"].is_string() || !v["operation"].is_string()) bad(file, vp, "object and operation are names");
@@ -162,11 +163,16 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
 } // namespace
 
 Scenario Scenario::load(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw LoadError(path + ": cannot open the scenario");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return parse(text, path);
+}
+
+Scenario Scenario::parse(const std::string& text, const std::string& path) {
     Json j;
     try {
-        j = Json::parse(in);
+        j = Json::parse(text);
     } catch (const Json::parse_error& e) {
         throw LoadError(path + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
     } catch (const Json::exception& e) {

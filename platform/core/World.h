@@ -210,6 +210,7 @@ public:
     // Set by quit(): the runner ends the loop.
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
+    void cancelQuit() { quit_ = false; } // a soak's random player plays on
     // The host or window says the app goes to the background: services save what must survive.
     void enterBackground() {
         for (Service* s : serviceList_) s->enteringBackground();

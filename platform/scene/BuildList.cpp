@@ -7,15 +7,21 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace platform {
 
 BuildList BuildList::load(const std::string& file) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) throw LoadError(file + ": cannot open the build list");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return parse(text, file);
+}
+
+BuildList BuildList::parse(const std::string& text, const std::string& file) {
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in);
+        j = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         throw LoadError(file + ": not valid JSON: " + jsonError(e));
     }

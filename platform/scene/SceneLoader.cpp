@@ -28,17 +28,20 @@ void SceneLoader::attach(World& w) {
 }
 
 Json SceneLoader::parseFile(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw LoadError(path + ": cannot open the file");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return parseText(path, text);
+}
+
+Json SceneLoader::parseText(const std::string& path, const std::string& text) {
     try {
-        return Json::parse(in);
+        return Json::parse(text);
     } catch (const Json::out_of_range& e) {
         // A number too large for any type ("1e400"): the parser names it but not its place.
         throw LoadError(path + ": not valid JSON: " + jsonError(e));
     } catch (const Json::parse_error& e) {
         // e.byte is where the parser stopped; turn it into a line and column.
-        std::ifstream again(path);
-        std::string text((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
         size_t line = 1, col = 1;
         for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
             if (text[i] == '\n') {
@@ -53,12 +56,16 @@ Json SceneLoader::parseFile(const std::string& path) {
     }
 }
 
-void SceneLoader::buildChecked(Registry& registry, const std::string& file, const Json& doc) {
+void SceneLoader::buildChecked(Registry& registry, const std::string& file, const Json& doc, int depth) {
     // Build once in a scratch world that is never woken: every error shows before the real build.
     World scratch(registry);
     scratch.setContentDir(content_);
     scratch.beginBatch();
-    SceneBuilder(scratch, *this, file, doc).build();
+    SceneBuilder(scratch, *this, file, doc, depth).build();
+}
+
+void SceneLoader::checkText(Registry& registry, const std::string& path, const std::string& text, bool asTemplate) {
+    buildChecked(registry, path, parseText(path, text), asTemplate ? 1 : 0);
 }
 
 void SceneLoader::load(World& w, const std::string& nameIn, int index) {
@@ -108,7 +115,7 @@ void SceneLoader::checkTemplate(Registry& registry, const std::string& name) {
     const Json& doc = templateDoc(name, file);
     checking_.insert(name);
     try {
-        buildChecked(registry, file, doc);
+        buildChecked(registry, file, doc, 1);
     } catch (...) {
         checking_.erase(name);
         throw;

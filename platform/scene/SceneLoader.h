@@ -33,6 +33,10 @@ public:
     // A copy of a template at a position and rotation, woken at once. Throws LoadError.
     SceneObject& instantiate(World& w, const std::string& templateName, Vec3 position, Quat rotation);
 
+    // Checks a scene (or a template) given as text the way a load would, touching no world.
+    // Throws LoadError naming `path` and the place.
+    void checkText(Registry& registry, const std::string& path, const std::string& text, bool asTemplate = false);
+
     const BuildList& buildList() const { return build_; }
     const std::string& contentDir() const { return content_; }
 
@@ -44,7 +48,8 @@ public:
 
 private:
     static Json parseFile(const std::string& path);
-    void buildChecked(Registry& registry, const std::string& file, const Json& doc);
+    static Json parseText(const std::string& path, const std::string& text);
+    void buildChecked(Registry& registry, const std::string& file, const Json& doc, int depth = 0);
 
     std::string content_;
     BuildList build_;
