@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "menus/MenuScripts.h"
+#include "services/ServiceScripts.h"
 #include "sniper/SniperScripts.h"
 #include "squad/controls/ControlScripts.h"
 #include "squad/enemies/EnemyScripts.h"
@@ -18,6 +19,7 @@ void registerGameTypes(platform::Registry& r) {
     game::registerEnemyScripts(r);
     game::registerMenuScripts(r);
     game::registerSniperScripts(r);
+    game::registerServiceScripts(r);
 }
 
 } // namespace squad

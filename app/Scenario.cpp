@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/JsonNumbers.h"
 #include "platform/core/Text.h"
+#include "platform/host/DesktopActivity.h"
 
 #include <cmath>
 #include <filesystem>
@@ -156,6 +157,11 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
             bad(file, vp + "/maxDiffering", "expected a share from 0 to 1");
     } else if (kind == "load") {
         if (!isSceneRef(v)) bad(file, vp, "expected a scene name or index (0 and up)");
+    } else if (kind == "hostMessage") {
+        requireKeys(file, vp, v, {"object", "operation"}, {"object", "operation"});
+        if (!v["object"].is_string() || !v["operation"].is_string()) bad(file, vp, "object and operation are names");
+    } else if (kind == "hostVideo") {
+        if (v != "rewarded" && v != "unwatched") bad(file, vp, "expected \"rewarded\" or \"unwatched\"");
     } else {
         bad(file, p, "unknown step \"" + kind + "\"");
     }
@@ -352,6 +358,10 @@ Scenario::Outcome Scenario::run(platform::Engine& engine, double dt) const {
                 failStep(i, "picture: " + diff);
                 return out;
             }
+        } else if (kind == "hostMessage") {
+            engine.hostActivity().messages().post(v["object"].get<std::string>(), v["operation"].get<std::string>());
+        } else if (kind == "hostVideo") {
+            engine.hostActivity().setVideoOutcome(v == "rewarded" ? VideoOutcome::Rewarded : VideoOutcome::Unwatched);
         } else if (kind == "load") {
             try {
                 engine.loadScene(v.is_string() ? v.get<std::string>() : std::to_string(v.get<int>()));
@@ -391,6 +401,11 @@ Steps (one kind each):
                                       picture of this frame compared with a reference beside the
                                       scenario file (SQUAD_UPDATE_PICTURES=1 rewrites it)
   {"load": "SCENE"}                   load a scene at once
+  {"hostMessage": {"object": NAME, "operation": OP}}
+                                      a message from the host activity, delivered at the start
+                                      of the next frame (send it late, or twice)
+  {"hostVideo": "rewarded"|"unwatched"}  how the desktop host's rewarded videos end from now on
+                                      (default rewarded: the callback comes at once)
 A failed expect ends the run with exit code 1; a bad scenario file exits with 2.)";
 }
 

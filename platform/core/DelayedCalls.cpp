@@ -105,7 +105,16 @@ void RoutineScheduler::waitFrame(Routine::Handle h) {
 }
 
 void RoutineScheduler::resume(Routine::Handle h) {
+    Routine::Handle outer = std::exchange(current_, h);
+    const bool outerEnded = std::exchange(currentEnded_, false);
     h.resume();
+    current_ = outer;
+    if (std::exchange(currentEnded_, outerEnded)) {
+        // Ended from inside itself: now that it has suspended, it can go.
+        std::erase_if(waiting_, [h](const Waiting& w) { return w.h == h; });
+        h.destroy();
+        return;
+    }
     auto& p = h.promise();
     if (p.error) {
         std::exception_ptr err = std::exchange(p.error, nullptr);
@@ -122,6 +131,10 @@ void RoutineScheduler::resume(Routine::Handle h) {
 void RoutineScheduler::finish(Routine::Handle h) {
     std::erase(all_, h);
     std::erase_if(waiting_, [h](const Waiting& w) { return w.h == h; });
+    if (h == current_) {
+        currentEnded_ = true;
+        return;
+    }
     h.destroy();
 }
 

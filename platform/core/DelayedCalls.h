@@ -75,6 +75,10 @@ private:
     void finish(Routine::Handle h);
 
     World& world_;
+    // The routine being resumed: ending it (its object destroyed at once from inside it) must
+    // not free its frame under its own feet, so that waits until it has suspended.
+    Routine::Handle current_;
+    bool currentEnded_ = false;
     std::vector<Routine::Handle> all_;
     std::vector<Waiting> waiting_;
     std::vector<Waiting> ready_; // scratch, kept to avoid allocating each frame

@@ -36,7 +36,9 @@ bool FirstPersonLook::overHudButton(World& w, Vec2 p) {
     return false;
 }
 
-void FirstPersonLook::start() {
+void FirstPersonLook::start() { takeRotation(); }
+
+void FirstPersonLook::takeRotation() {
     SceneObject* h = head.raw();
     if (h && h != &object()) {
         yaw = signedAngle(transform().eulerAngles().y);
@@ -46,7 +48,8 @@ void FirstPersonLook::start() {
         yaw = signedAngle(e.y);
         pitch = -signedAngle(e.x);
     }
-    pitch = std::clamp(pitch, minimumY, maximumY);
+    pitch = std::clamp(pitch - swayOffset.y, minimumY, maximumY);
+    yaw -= swayOffset.x;
     apply();
 }
 
@@ -68,12 +71,22 @@ void FirstPersonLook::apply() {
     if (h && h != &object()) {
         transform().setEulerAngles({0, y, 0});
         h->transform().setLocalEulerAngles({-p, 0, 0});
+        appliedHead_ = h->transform().rotation();
     } else {
         transform().setEulerAngles({-p, y, 0});
     }
+    appliedBody_ = transform().rotation();
+}
+
+bool FirstPersonLook::turnedElsewhere() const {
+    auto differs = [](Quat a, Quat b) { return std::abs(glm::dot(a, b)) < 0.999999f; };
+    SceneObject* h = head.raw();
+    return differs(transform().rotation(), appliedBody_) ||
+           (h && h != &object() && differs(h->transform().rotation(), appliedHead_));
 }
 
 void FirstPersonLook::update() {
+    if (turnedElsewhere()) takeRotation();
     const float perPixel = kDegreesPerScreen / static_cast<float>(std::max(1, world().screen().height)) * fovScale();
     for (const Touch& t : world().input().touches()) {
         auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Owned& o) { return o.finger == t.fingerId; });

@@ -39,12 +39,15 @@ public:
 
 private:
     void apply();
+    void takeRotation();
+    bool turnedElsewhere() const;
     float fovScale() const;
     struct Owned {
         int finger;
         bool looks; // went down off the buttons
     };
     std::vector<Owned> fingers_;
+    Quat appliedBody_{1, 0, 0, 0}, appliedHead_{1, 0, 0, 0};
 };
 
 } // namespace platform

@@ -34,6 +34,9 @@ void Gun::describe(ScriptType<Gun>& t) {
         .field("breath", &Gun::breath)
         .field("holdingBreath", &Gun::holdingBreath)
         .field("shotsFired", &Gun::shotsFired)
+        .field("lastImpact", &Gun::lastImpact)
+        .field("lastImpactObject", &Gun::lastImpactObject)
+        .field("lastFlightTime", &Gun::lastFlightTime)
         .classValue("totalBullets", &Gun::totalBullets)
         .method("ZoomIn", &Gun::ZoomIn)
         .method("ZoomOut", &Gun::ZoomOut)
@@ -147,7 +150,7 @@ void Gun::Fire() {
     const Vec3 from = ct.position() + dir * cam.nearClipPlane;
     const Quat rot = lookRotation(dir);
     SceneObject* o = nullptr;
-    if (!r.bulletTemplate.empty()) o = world().copyTemplate(r.bulletTemplate, from, rot);
+    if (!r.bulletTemplate.empty()) o = world().copyTemplate(r.bulletTemplate.name, from, rot);
     if (!o) {
         o = &world().createObject("Bullet");
         o->transform().setPosition(from);
@@ -160,6 +163,8 @@ void Gun::Fire() {
     b->speed = r.muzzleSpeed;
     b->gravityScale = r.gravityScale;
     b->lifetime = r.bulletLifetime;
+    b->shooter = Ref<Gun>(this);
+    lastImpactObject.clear();
     b->launch(from, dir);
     lastBullet_ = Ref<RifleBullet>(b);
 
@@ -170,6 +175,12 @@ void Gun::Fire() {
         if (b->predict(hit, flight) && hit.object && hit.object->getComponent<HitReceiver>())
             bc->follow(*b, glm::distance(from, hit.point));
     }
+}
+
+void Gun::bulletLanded(const RifleBullet& b, float flightTime) {
+    lastImpact = b.hitPoint;
+    lastImpactObject = b.hitObject;
+    lastFlightTime = flightTime;
 }
 
 void Gun::update() {

@@ -54,6 +54,10 @@ public:
     float breath = 0;            // seconds of breath left (starts full)
     bool holdingBreath = false;
     int shotsFired = 0;
+    // Where the last shot landed, and on what ("" while it flies or when it hit nothing).
+    Vec3 lastImpact{0};
+    std::string lastImpactObject;
+    float lastFlightTime = 0; // seconds from the muzzle to the impact
 
     static void describe(ScriptType<Gun>& t);
 
@@ -76,6 +80,8 @@ public:
     bool canFire() const;
     // The scope's sway offset now, in degrees (yaw, pitch).
     Vec2 swayOffset() const;
+    // A bullet of this gun struck something.
+    void bulletLanded(const RifleBullet& b, float flightTime);
     // The bullet of the last shot, while it flies.
     RifleBullet* lastBullet() const { return lastBullet_.raw(); }
 

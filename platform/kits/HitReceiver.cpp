@@ -26,7 +26,7 @@ void HitReceiver::playImpactSound(Vec3 point) {
 
 void HitReceiver::standardHit(const RaycastHit& hit, const RifleBullet& bullet) {
     if (impactEffect.empty()) return;
-    if (SceneObject* fx = world().copyTemplate(impactEffect, hit.point, lookRotation(bullet.transform().forward())))
+    if (SceneObject* fx = world().copyTemplate(impactEffect.name, hit.point, lookRotation(bullet.transform().forward())))
         world().destroy(*fx, impactLifetime);
 }
 

@@ -20,7 +20,7 @@ class RifleBullet;
 class HitReceiver : public Component {
 public:
     Ref<SceneObject> rootObject;        // empty: the topmost object of this one's hierarchy
-    std::string impactEffect;           // template placed where the bullet strikes
+    TemplateRef impactEffect;           // template placed where the bullet strikes
     float impactLifetime = 3;           // seconds the effect stays
     std::vector<AudioClipRef> impactSounds; // one of them plays at the hit point
 

@@ -6,8 +6,10 @@
 #include "platform/kits/Gun.h"
 #include "platform/kits/HitReceiver.h"
 #include "platform/kits/PatrolWalk.h"
+#include "platform/kits/Ragdoll.h"
 #include "platform/kits/Rifle.h"
 #include "platform/kits/RifleBullet.h"
+#include "platform/kits/SceneLink.h"
 #include "platform/kits/SmoothFollow.h"
 
 namespace platform {
@@ -16,6 +18,7 @@ void registerKitTypes(Registry& r) {
     r.add<SmoothFollow>("SmoothFollow");
     r.add<PatrolWalk>("PatrolWalk");
     r.add<ClickSound>("ClickSound");
+    r.add<SceneLink>("SceneLink");
     // The sniper kit.
     r.add<FirstPersonLook>("FirstPersonLook");
     r.add<Gun>("Gun");
@@ -23,6 +26,7 @@ void registerKitTypes(Registry& r) {
     r.add<RifleBullet>("RifleBullet");
     r.add<HitReceiver>("HitReceiver");
     r.add<BulletCamera>("BulletCamera");
+    r.add<Ragdoll>("Ragdoll");
 }
 
 } // namespace platform

@@ -19,7 +19,7 @@ public:
     float muzzleSpeed = 320;      // metres per second
     float gravityScale = 1;       // share of the world's gravity the bullet falls with
     float bulletLifetime = 3;     // seconds before a bullet that hit nothing is gone
-    std::string bulletTemplate;   // template with a RifleBullet; empty makes a bare bullet
+    TemplateRef bulletTemplate;   // template with a RifleBullet; empty makes a bare bullet
     AudioClipRef shotSound;
     AudioClipRef reloadSound;     // played as the bolt is worked after a shot
     std::string reloadClip;       // clip of the model's ClipPlayer played with it

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioEngine.h"
 #include "platform/core/World.h"
+#include "platform/kits/Gun.h"
 #include "platform/kits/HitReceiver.h"
 #include "platform/physics/Collider.h"
 
@@ -12,7 +13,7 @@ void FieldCodec<BulletImpact>::read(const Json& j, BulletImpact& v, LoadContext&
     v = {};
     for (auto& [k, x] : j.items()) {
         if (k == "tag") FieldCodec<std::string>::read(x, v.tag, c);
-        else if (k == "effect") FieldCodec<std::string>::read(x, v.effect, c);
+        else if (k == "effect") FieldCodec<TemplateRef>::read(x, v.effect, c);
         else if (k == "lifetime") FieldCodec<float>::read(x, v.lifetime, c);
         else if (k == "sound") FieldCodec<AudioClipRef>::read(x, v.sound, c);
         else c.fail("unknown key \"" + k + "\" in an impact");
@@ -20,7 +21,7 @@ void FieldCodec<BulletImpact>::read(const Json& j, BulletImpact& v, LoadContext&
 }
 
 Json FieldCodec<BulletImpact>::write(const BulletImpact& v) {
-    return {{"tag", v.tag}, {"effect", v.effect}, {"lifetime", v.lifetime}, {"sound", v.sound.path}};
+    return {{"tag", v.tag}, {"effect", FieldCodec<TemplateRef>::write(v.effect)}, {"lifetime", v.lifetime}, {"sound", v.sound.path}};
 }
 
 void RifleBullet::describe(ScriptType<RifleBullet>& t) {
@@ -160,6 +161,7 @@ void RifleBullet::deliver() {
     hitSomething = true;
     hitPoint = hit_.point;
     hitObject = hit_.object ? hit_.object->name() : std::string();
+    if (Gun* g = shooter.raw()) g->bulletLanded(*this, hitTime_);
     HitReceiver* receiver = hit_.object ? hit_.object->getComponent<HitReceiver>() : nullptr;
     if (receiver && receiver->isActiveAndEnabled()) {
         world().guarded(receiver, "onHit", [&] { receiver->onHit(hit_, *this); });
@@ -180,7 +182,7 @@ void RifleBullet::impact(const RaycastHit& hit) {
     }
     if (!chosen) return;
     if (!chosen->effect.empty())
-        if (SceneObject* fx = world().copyTemplate(chosen->effect, hit.point + hit.normal * 0.02f, lookRotation(hit.normal)))
+        if (SceneObject* fx = world().copyTemplate(chosen->effect.name, hit.point + hit.normal * 0.02f, lookRotation(hit.normal)))
             world().destroy(*fx, chosen->lifetime);
     if (!chosen->sound.empty())
         if (world().findService<AudioEngine>()) playClipAtPoint(world(), chosen->sound, hit.point);

@@ -16,10 +16,12 @@
 
 namespace platform {
 
+class Gun;
+
 // What a surface with this tag shows when a bullet strikes it ("" matches any other tag).
 struct BulletImpact {
     std::string tag;
-    std::string effect;   // template name
+    TemplateRef effect;
     float lifetime = 3;   // seconds the effect stays
     AudioClipRef sound;
 };
@@ -39,6 +41,7 @@ public:
     float lifetime = 3;
     uint32_t layerMask = kDefaultRaycastLayers;
     std::vector<BulletImpact> impacts;
+    Ref<Gun> shooter; // told where the bullet lands
 
     // State, readable by queries.
     Vec3 velocity{0};

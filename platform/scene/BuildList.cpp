@@ -1,20 +1,18 @@
 #include "platform/scene/BuildList.h"
 
+#include "platform/core/ContentFiles.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Text.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace platform {
 
 BuildList BuildList::load(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError(file + ": cannot open the build list");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!readContentFile(file, text)) throw LoadError(file + ": cannot open the build list");
     return parse(text, file);
 }
 

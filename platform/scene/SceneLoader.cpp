@@ -1,17 +1,14 @@
 #include "platform/scene/SceneLoader.h"
 
+#include "platform/core/ContentFiles.h"
 #include "platform/scene/SceneBuilder.h"
 #include "platform/core/Text.h"
-
-#include <filesystem>
-#include <fstream>
 
 namespace platform {
 
 SceneLoader::SceneLoader(std::string contentDir) : content_(std::move(contentDir)) {
     std::string file = content_ + "/scenes/build.json";
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec)) build_ = BuildList::load(file);
+    if (contentFileExists(file)) build_ = BuildList::load(file);
 }
 
 void SceneLoader::attach(World& w) {
@@ -28,9 +25,8 @@ void SceneLoader::attach(World& w) {
 }
 
 Json SceneLoader::parseFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LoadError(path + ": cannot open the file");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!readContentFile(path, text)) throw LoadError(path + ": cannot open the file");
     return parseText(path, text);
 }
 

@@ -5,10 +5,13 @@
 #include "platform/kits/Gun.h"
 #include "platform/kits/HitReceiver.h"
 #include "platform/kits/KitTypes.h"
+#include "platform/kits/Ragdoll.h"
 #include "platform/kits/Rifle.h"
 #include "platform/kits/RifleBullet.h"
 #include "platform/kits/ScopeMath.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -204,4 +207,58 @@ TEST(RifleBullet, HitsWhatItsFallingPathMeetsNotWhatTheSightLineMeets) {
     const float t = 400.95f / 300;
     EXPECT_NEAR(boardHits.lastPoint.y, -0.5f * 9.81f * t * t, 0.02f);
     EXPECT_NEAR(flight, t, 1e-3);
+}
+
+TEST(Ragdoll, TakesTheTargetsPoseFallsInOnePieceAndGoesWithTheTarget) {
+    Range r;
+    r.wall({0, -0.5f, 0}, {40, 1, 40}); // the ground
+    SceneObject& target = r.w.createObject("Target");
+    target.transform().setPosition({0, 0, 5});
+    SceneObject& torso = r.w.createObject("Torso", &target);
+    torso.transform().setLocalPosition({0, 1.3f, 0});
+    SceneObject& leg = r.w.createObject("Leg", &target);
+    leg.transform().setLocalPosition({0, 0.5f, 0});
+    torso.transform().setLocalEulerAngles({0, 30, 0});
+    auto& doll = target.addComponent<Ragdoll>();
+    doll.ragdollTemplate = {"doll"};
+    // The ragdoll: flat bones, the leg hanging from the torso at the hip (0.9 m up).
+    r.w.templateFactory = [](World& w, const std::string&, Vec3 p, Quat q) {
+        SceneObject& root = w.createObject("Doll");
+        root.transform().setPosition(p);
+        root.transform().setRotation(q);
+        SceneObject& t = w.createObject("Torso", &root);
+        t.addComponent<BoxCollider>().setSize({0.4f, 0.6f, 0.25f});
+        auto& tb = t.addComponent<RigidBody>();
+        tb.setMass(30);
+        SceneObject& l = w.createObject("Leg", &root);
+        l.addComponent<BoxCollider>().setSize({0.15f, 0.8f, 0.15f});
+        l.addComponent<RigidBody>().setMass(10);
+        auto& j = l.addComponent<Joint>();
+        j.connectedBody = Ref<RigidBody>(tb);
+        j.anchor = {0, 0.4f, 0};
+        return &root;
+    };
+    r.run(0.1f);
+    SceneObject* made = doll.replace({4000, 0, 0}, torso.transform().position());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(doll.replace({}, {}), made); // once only
+    EXPECT_FALSE(target.activeInHierarchy());
+    SceneObject* t = made->findChild("Torso");
+    SceneObject* l = made->findChild("Leg");
+    ASSERT_TRUE(t && l);
+    EXPECT_LT(glm::distance(t->transform().position(), Vec3(0, 1.3f, 5)), 1e-4f);
+    EXPECT_NEAR(t->transform().eulerAngles().y, 30, 1e-2);
+
+    r.run(2.0f);
+    EXPECT_TRUE(l->getComponent<Joint>()->holding());
+    EXPECT_GT(t->transform().position().x, 0.3f);  // pushed along the hit
+    EXPECT_LT(t->transform().position().y, 1.0f);  // and fallen
+    // The hip, 0.4 m below the torso's middle and at the top of the leg, is still one point.
+    const Vec3 hipOnLeg = l->transform().transformPoint({0, 0.4f, 0});
+    const Vec3 hipOnTorso = t->transform().transformPoint({0, -0.4f, 0});
+    EXPECT_LT(glm::distance(hipOnLeg, hipOnTorso), 0.02f);
+    Ref<SceneObject> alive(made);
+    r.w.destroy(target);
+    r.run(0.05f);
+    EXPECT_FALSE(alive.raw());
 }
