@@ -129,7 +129,7 @@ bool Gun::canFire() const {
 Vec2 Gun::swayOffset() const {
     const Rifle* r = rifle();
     if (!zoomed || !r) return Vec2(0);
-    return scopeSway(swayTime_, r->swayAmount, r->swaySpeed) * (holdingBreath ? 0.08f : 1.0f);
+    return scopeSway(swayTime_, r->swayAmount, r->swaySpeed) * (holdingBreath ? 0.03f : 1.0f);
 }
 
 void Gun::Fire() {

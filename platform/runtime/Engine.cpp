@@ -5,6 +5,7 @@
 #include "platform/gui/Gui.h"
 #include "platform/gui/GuiRenderer.h"
 #include "platform/gui/GuiTypes.h"
+#include "platform/host/AdNetwork.h"
 #include "platform/host/DesktopActivity.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/kits/KitTypes.h"
@@ -19,6 +20,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Resources.h"
+#include "platform/runtime/HostPlaceholders.h"
 #include "platform/settings/PlayerOptions.h"
 #include "platform/settings/Settings.h"
 #include "platform/window/Window.h"
@@ -110,6 +112,14 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     }
     activity_ = std::make_unique<DesktopActivity>(w, *host_, std::move(hostConfig), options_.mode == RunMode::Window);
     w.addService<HostActivity>(*activity_);
+    AdNetworkConfig adConfig;
+    try {
+        adConfig = loadAdNetworkConfig(w.contentPath(kAdNetworkConfigFile));
+    } catch (const LoadError& e) {
+        w.log().write(std::string("LoadError: ") + e.what());
+    }
+    adNetwork_ = std::make_unique<DesktopAdNetwork>(w, std::move(adConfig));
+    w.addService<AdNetwork>(*adNetwork_);
 
     queries_->addPrefix("audio", [this](const std::string& rest) {
         Json all = audio_->recordsJson();
@@ -137,6 +147,10 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
         if (rest[0] != ':') throw QueryError("unknown query \"host" + rest + "\"");
         return activity_->callsJson(rest.substr(1));
     });
+    queries_->addPrefix("adNetwork", [this](const std::string&) { return adNetwork_->callsJson(); });
+    queries_->addPrefix("host.screen", [this](const std::string&) -> Json {
+        return DesktopActivity::showingName(activity_->showing());
+    });
     queries_->addPrefix("host.activityIndicator", [this](const std::string&) {
         return Json{{"showing", host_->activityIndicator().isShowing()},
                     {"style", host_->activityIndicator().style() == IndicatorStyle::Large ? "large" : "small"}};
@@ -148,7 +162,14 @@ void Engine::startDrawing() {
     guiRenderer_ = std::make_unique<GuiRenderer>(
         [this](const std::string& path, int* w, int* h) { return renderer_->texture(path, w, h); }, world_->log());
     guiRenderer_->setTexturesBottomUp(true); // the renderer's textures are uploaded for v up
-    renderer_->drawOverlay = [this](int w, int h) { guiRenderer_->draw(*gui_, w, h); };
+    placeholder_ = std::make_unique<GuiDrawList>();
+    renderer_->drawOverlay = [this](int w, int h) {
+        guiRenderer_->draw(*gui_, w, h);
+        if (activity_->showing() != DesktopActivity::Showing::Nothing) {
+            drawHostPlaceholder(*activity_, w, h, *placeholder_);
+            guiRenderer_->drawList(*placeholder_, w, h);
+        }
+    };
     drawing_ = true;
 }
 
@@ -188,6 +209,7 @@ Engine::~Engine() {
     world_->shutDown();
     settings_->flush();
     guiRenderer_.reset();
+    adNetwork_.reset();
     activity_.reset();
     host_.reset();
     playerOptions_.reset();
@@ -216,6 +238,23 @@ void Engine::loadScene(const std::string& s) {
     if (r.ec != std::errc() || r.ptr != s.data() + s.size())
         throw LoadError("no scene with index " + s + " in " + options_.contentDir + "/scenes/build.json");
     world_->loadNow("", index);
+}
+
+void Engine::useHostActivity(HostActivity& host) {
+    if (HostActivity* now = world_->findService<HostActivity>()) world_->removeService<HostActivity>(*now);
+    world_->addService<HostActivity>(host);
+}
+
+void Engine::step(float dt) {
+    if (activity_->showing() == DesktopActivity::Showing::Nothing) {
+        world_->step(dt);
+        return;
+    }
+    // The game's frame waits; the ad screen takes the input and the picture.
+    world_->input().setScreen(world_->screen().width, world_->screen().height);
+    world_->input().beginFrame(toSeconds(world_->clock().unscaledTime()));
+    activity_->screenStep(dt);
+    if (window_ && drawing_) renderer_->render();
 }
 
 void Engine::resize(int w, int h) { world_->screen() = {w, h}; }

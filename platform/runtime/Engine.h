@@ -26,7 +26,10 @@ class Settings;
 class PlayerOptions;
 class DesktopHost;
 class DesktopActivity;
+class HostActivity;
+class DesktopAdNetwork;
 class Window;
+class GuiDrawList;
 
 enum class RunMode { Headless, Pictures, Window };
 
@@ -71,11 +74,18 @@ public:
     Renderer& renderer() { return *renderer_; }
     Gui& gui() { return *gui_; }
     Settings& settings() { return *settings_; }
+    // The desktop host (recording, placeholder screens); the scenario steps and queries use it.
     DesktopActivity& hostActivity() { return *activity_; }
+    // Puts another host activity in its place for the game (the phone's JniHost); the caller
+    // keeps it alive for the engine's life. Messages then come from that host.
+    void useHostActivity(HostActivity& host);
+    DesktopAdNetwork& adNetwork() { return *adNetwork_; }
 
     // Loads at once (start-up). Throws LoadError.
     void loadScene(const std::string& nameOrIndex);
-    void step(float dt) { world_->step(dt); }
+    // One frame. While the desktop host's ad screen is up the game waits, as on the phone, and
+    // the frame goes to that screen.
+    void step(float dt);
     void resize(int w, int h);
 
     // Renders the current frame to a PNG file. Throws std::runtime_error when pictures are off.
@@ -109,11 +119,13 @@ private:
     std::unique_ptr<PlayerOptions> playerOptions_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<DesktopActivity> activity_;
+    std::unique_ptr<DesktopAdNetwork> adNetwork_;
     // Only with pictures or a window; the renderer goes before the window (its GL objects live
     // in the window's context).
     std::unique_ptr<Window> window_;
     std::unique_ptr<GuiRenderer> guiRenderer_;
     bool drawing_ = false;
+    std::unique_ptr<GuiDrawList> placeholder_;
 };
 
 } // namespace platform

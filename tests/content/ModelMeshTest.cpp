@@ -48,7 +48,7 @@ TEST(ModelMeshes, LoadClosedFacingOutWithNormalsAndUvs) {
             EXPECT_LE(uv.x, 1.0f);
         }
     }
-    EXPECT_GE(meshes, 19) << "the soldier, the rifleman and the helicopter";
+    EXPECT_GE(meshes, 25) << "the soldier, the rifleman, the turret, the searchlight and the helicopter";
 }
 
 TEST(ModelMeshes, EveryMeshTheContentNamesExists) {
@@ -62,7 +62,7 @@ TEST(ModelMeshes, EveryMeshTheContentNamesExists) {
             const std::string s = text.str();
             for (std::sregex_iterator it(s.begin(), s.end(), ref), end; it != end; ++it) named.insert((*it)[1]);
         }
-    EXPECT_GE(named.size(), 19u);
+    EXPECT_GE(named.size(), 25u);
     for (const std::string& n : named) EXPECT_TRUE(fs::exists(kContent / n)) << n;
 }
 

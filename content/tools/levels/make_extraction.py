@@ -67,12 +67,19 @@ def helicopter():
             o.append(mesh("Heli Strut " + side + str(z), "box", "heli", [x * 0.85, 0.45, z], [0.08, 0.75, 0.08]))
     o.append({"id": "fan", "name": "Upper Fan", "parent": "#heli", "position": [0, 2.75, 0], "rotation": [90, 0, 0],
               "components": [comp("slowlyRotateMe", {"iAmHeliUpperFan": True})]})
-    o.append(mesh("Rotor Blade 1", "box", "fan", scale=[8.5, 0.3, 0.05]))
-    o.append(mesh("Rotor Blade 2", "box", "fan", scale=[8.5, 0.3, 0.05], rot=[0, 0, 90]))
+    rotor = figure_models.machine_mesh("meshes/helicopter/rotor_blades.obj", [
+        {"name": "Blade", "position": [0, 0, 0], "rotation": [0, 0, 90], "scale": [0.3, 8.5, 0.05]}],
+        "helicopter: a pair of main rotor blades")
+    tail = figure_models.machine_mesh("meshes/helicopter/tail_blades.obj", [
+        {"name": "Blade", "position": [0, 0, 0], "rotation": [0, 0, 90], "scale": [0.15, 1.7, 0.04]}],
+        "helicopter: a pair of tail rotor blades")
+    blades = {"color": [0.12, 0.12, 0.12], "specular": 0.3}
+    o.append(mesh("Rotor Blade 1", rotor, "fan", material=blades))
+    o.append(mesh("Rotor Blade 2", rotor, "fan", rot=[0, 0, 90], material=blades))
     o.append({"id": "backfan", "name": "Back Fan", "parent": "#heli", "position": [0.3, 2.5, -5.55],
               "rotation": [0, 90, 0], "components": [comp("slowlyRotateMe", {"iAmHeliBackfan": True})]})
-    o.append(mesh("Tail Blade 1", "box", "backfan", scale=[1.7, 0.15, 0.04]))
-    o.append(mesh("Tail Blade 2", "box", "backfan", scale=[1.7, 0.15, 0.04], rot=[0, 0, 90]))
+    o.append(mesh("Tail Blade 1", tail, "backfan", material=blades))
+    o.append(mesh("Tail Blade 2", tail, "backfan", rot=[0, 0, 90], material=blades))
     return {"name": "extraction_helicopter", "objects": o}
 
 

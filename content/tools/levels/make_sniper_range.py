@@ -26,7 +26,7 @@ EYE = 1.6
 AIM_ONE = [0.5, TOWER_FLOOR + 1.2, 0.5]
 AIM_TWO = [-0.5, TOWER_FLOOR + 1.0, 0.2]
 
-TARGET_CLIPS = ["clips/sniper/run.json", "clips/sniper/fire_standing.json", "clips/sniper/injured.json",
+TARGET_CLIPS = ["clips/soldier/idle.json", "clips/sniper/run.json", "clips/sniper/fire_standing.json", "clips/sniper/injured.json",
                 "clips/soldier/death.json", "clips/sniper/fire_ready_squat.json"]
 
 
@@ -69,9 +69,10 @@ def target_model(prefix, name, tag=None):
         "parameters": [{"name": "fire_standing", "type": "Bool", "value": False},
                        {"name": "injured", "type": "Bool", "value": False},
                        {"name": "die", "type": "Bool", "value": False}],
-        "states": [{"name": "Run", "clip": "Run"}, {"name": "Fire", "clip": "Fire_standing"},
+        "states": [{"name": "Idle", "clip": "Idle"}, {"name": "Run", "clip": "Run"},
+                   {"name": "Fire", "clip": "Fire_standing"},
                    {"name": "Injured", "clip": "Injured"}, {"name": "Death", "clip": "Death"}],
-        "defaultState": "Run",
+        "defaultState": "Idle",
         "transitions": [
             {"from": "*", "to": "Death", "fade": 0.1, "when": [{"param": "die", "op": "true"}]},
             {"from": "*", "to": "Injured", "fade": 0.15,
@@ -80,7 +81,7 @@ def target_model(prefix, name, tag=None):
             {"from": "Fire", "to": "Run", "fade": 0.2, "when": [{"param": "fire_standing", "op": "false"}]},
         ]})
     root = {"id": prefix, "name": name, "components": [
-        comp("ClipPlayer", {"clips": TARGET_CLIPS, "clip": "Run"}),
+        comp("ClipPlayer", {"clips": TARGET_CLIPS, "clip": "Idle"}),
         animator,
         comp("AudioSource", {"playOnAwake": False, "spatialBlend": 1, "minDistance": 20, "volume": 0.9}),
         comp("Status", {"hp": 100, "hitsound": ["sounds/flesh_hit.wav"],
@@ -245,7 +246,9 @@ def town():
     o.append(box("Chapel Tower", [-20, GROUND + 8, 118], [4, 16, 4], texture=PLASTER, tag="Concrete"))
     o.append(box("Chapel Spire", [-20, GROUND + 17.2, 118], [3, 2.4, 3], texture=ROOF, tag="Metal", rot=[0, 45, 0]))
     # Low walls, crates and a car to hide behind.
-    o.append(box("Yard Wall", [-34, GROUND + 0.6, 178], [14, 1.2, 0.5], texture=BRICK, tag="Concrete"))
+    # The barricade across the main street that the pop-up group hides behind.
+    o.append(box("Barricade", [0, GROUND + 0.6, 168], [12, 1.2, 0.6], texture=CONCRETE, tag="Concrete",
+                 color=[0.7, 0.66, 0.58]))
     for i, (x, z) in enumerate([(6, 98), (-7, 143), (8, 160), (-5, 114)]):
         o.append(box("Crate", [x, GROUND + 0.5, z], [1, 1, 1], texture=WOOD, tag="Wood", tex_scale=[1, 1],
                      rot=[0, 15 * i, 0]))
@@ -319,12 +322,12 @@ def runners():
 
 
 def popup_group():
-    """Three behind the yard wall; each period one of them rises to fire at the tower."""
+    """Three behind the barricade; in each period any of them may rise to fire at the tower."""
     o = []
     for i in range(3):
         name = "Enemy%d" % (i + 1)
         o.append({"id": name, "name": name, "template": "template:sniper_popup",
-                  "position": [-38 + i * 3.2, GROUND, 179.2], "rotation": [0, 180, 0],
+                  "position": [-3.2 + i * 3.2, GROUND, 169.2], "rotation": [0, 180, 0],
                   "fields": {"EnemyAIController": {"hitTarget": "#aimOne"},
                              "Status": {"bodyLabl": "#hitsLabel/UiLabel"}}})
     return o
@@ -423,7 +426,7 @@ def player():
                                        "swayAmount": 0.9, "swaySpeed": 0.4})]},
         {"id": "bulletCam", "name": "BulletCamera", "components": [
             comp("Camera", {"fieldOfView": 45, "nearClipPlane": 0.05, "farClipPlane": 1200}),
-            comp("BulletCamera", {"minDistance": 40, "holdTime": 1.2, "presets": [
+            comp("BulletCamera", {"minDistance": 40, "holdTime": 1.2, "hideWhileFollowing": ["#hud"], "presets": [
                 {"name": "Chase", "distance": 1.6, "height": 0.25, "side": 0, "orbit": 0, "timeScale": 0.08,
                  "fieldOfView": 45},
                 {"name": "Side", "distance": 0.7, "height": 1.1, "side": 90, "orbit": 15, "timeScale": 0.05,
@@ -493,8 +496,10 @@ def variant(kind):
     """The target template with what each kind of enemy adds to its root."""
     objs = json.loads(json.dumps(target_model("e", "Target")))
     root = objs[0]
+    anim = next(c for c in root["components"] if c["type"] == "Animator")
     if kind == "runner":
         root["name"] = "Runner"
+        anim["fields"]["defaultState"] = "Run"
         root["components"] += [
             comp("EnemyRun_Script1", {"EnemyBody": "#e/Animator"}),
             comp("EnemyRunFire", {"enemyScript": "#e/EnemyRun_Script1", "BulletPrefab": "template:enemy_projectile",
@@ -512,12 +517,12 @@ def variant(kind):
         # Its own parts take no hits; the root's capsule does.
         for p in objs[1:]:
             p.pop("components", None) if any(c["type"] in ("Hit_Body", "Hit_Head") for c in p.get("components", [])) else None
-        anim = next(c for c in root["components"] if c["type"] == "Animator")
         anim["fields"]["states"].append({"name": "Squat", "clip": "FireReady_squat"})
         anim["fields"]["defaultState"] = "Squat"
         anim["fields"]["transitions"] = anim["fields"]["transitions"][:2]
     elif kind == "wanderer":
         root["name"] = "Wanderer"
+        anim["fields"]["defaultState"] = "Run"
         root["components"].append(comp("Enemy", {"Myself": "#e", "Speed": 3}))
     return {"name": "sniper_" + kind, "objects": objs}
 

@@ -22,30 +22,36 @@ CONTENT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__
 # gloss mask the mesh program reads for specular (metal shines, cloth does not).
 ATLAS = 256
 CELL = 64
-ROLES = ["cloth", "vest", "webbing", "skin", "helmet", "boot", "wood", "metal", "glass", "pack", "trousers"]
-GLOSS = {"metal": 255, "helmet": 70, "glass": 200, "boot": 40}
+ROLES = ["cloth", "vest", "webbing", "skin", "helmet", "boot", "wood", "metal", "glass", "pack", "trousers",
+         "sandbag", "paint", "steel", "face"]
+GLOSS = {"metal": 255, "steel": 200, "paint": 90, "helmet": 70, "glass": 200, "boot": 40}
 
 # Part name -> role and shape style.
 PART_ROLES = [
     # (name prefix, role, style)
     ("Belt", "webbing", "box"), ("Pouches", "webbing", "pouches"), ("Chest", "cloth", "chest"),
     ("ChestMesh", "cloth", "chest"), ("HipsMesh", "trousers", "hips"), ("Vest", "vest", "vest"),
-    ("Pack", "pack", "pack"), ("Neck", "skin", "neck"), ("Face", "skin", "head"), ("HeadMesh", "skin", "head"),
+    ("Pack", "pack", "pack"), ("Neck", "skin", "neck"), ("Face", "face", "head"), ("HeadMesh", "face", "head"),
     ("HelmetRim", "helmet", "rim"), ("Helmet", "helmet", "helmet"), ("Goggles", "glass", "goggles"),
     ("UpperArm", "cloth", "limb"), ("LowerArm", "cloth", "forearm"), ("Forearm", "cloth", "forearm"),
     ("Hand", "skin", "hand"), ("Thigh", "trousers", "limb"), ("Calf", "trousers", "calf"), ("Shin", "trousers", "calf"),
     ("Boot", "boot", "boot"), ("Stock", "wood", "stock"), ("Handguard", "wood", "box"), ("Receiver", "metal", "box"),
     ("Magazine", "metal", "magazine"), ("Barrel", "metal", "barrel"),
+    # The turret and the searchlight.
+    ("SandbagTop", "sandbag", "sandbagtop"), ("Sandbags", "sandbag", "sandbags"), ("Pivot", "steel", "barrel"),
+    ("GunBody", "metal", "gunbody"), ("AmmoBox", "paint", "box"), ("Shield", "paint", "shield"),
+    ("GunBarrel", "metal", "barrel"), ("BarrelJacket", "steel", "jacket"), ("Grips", "wood", "box"),
+    ("PostMesh", "paint", "neck"), ("PostFoot", "paint", "pouches"), ("LampHousing", "paint", "housing"),
     # The helicopter's pieces, textured whole (their own texture, not an atlas).
-    ("Fuselage", "whole", "fuselage"), ("Boom", "whole", "boom"), ("Canopy", "whole", "canopy"),
+    ("Blade", "whole", "blade"), ("Fuselage", "whole", "fuselage"), ("Boom", "whole", "boom"), ("Canopy", "whole", "canopy"),
 ]
 
 
-def role_of(name):
+def role_of(name, unknown=("cloth", "box")):
     for prefix, role, style in PART_ROLES:
         if name.startswith(prefix):
             return role, style
-    return "cloth", "box"
+    return unknown
 
 
 # --- maths ----------------------------------------------------------------------------------
@@ -210,6 +216,32 @@ def shape(style):
     if style == "barrel":
         return sweep([(-1, 0.3, 0.3), (-0.96, 0.5, 0.5), (0.8, 0.5, 0.5), (0.85, 0.7, 0.7), (1, 0.7, 0.7), (1, 0.25, 0.25)],
                      p=2, segments=8)
+    if style == "sandbags":  # three courses of bags round the gun pit
+        def bags(q):
+            x, y, z = q
+            t = math.atan2(z, x)
+            course = int((y + 1) * 1.5 - 1e-6)
+            swell = 1 + 0.05 * abs(math.sin(math.pi * (y + 1) * 1.5)) + 0.025 * math.cos(9 * t + course * 1.7)
+            return (x * swell, y, z * swell)
+        rings = [(-1 + 2 * i / 12, 0.5, 0.5) for i in range(13)]
+        return sweep(rings, p=2, segments=24, bump=bags)
+    if style == "sandbagtop":
+        return sweep([(-1, 0.47, 0.47), (-0.2, 0.5, 0.5), (0.6, 0.48, 0.48), (1, 0.4, 0.4)], p=2, segments=24)
+    if style == "gunbody":  # receiver with a rounded feed cover
+        return sweep(rounded(0.5, 0.5, 0.5, 0.12, taper_top=0.85), p=4, segments=10)
+    if style == "shield":  # a plate bent back at the sides
+        return sweep(rounded(0.5, 0.5, 0.5, 0.3), p=6, segments=12,
+                     bump=lambda q: (q[0], q[1], q[2] - 0.25 * (2 * q[0]) ** 2))
+    if style == "jacket":  # a cooling jacket with rings
+        rings = [(-1 + 2 * i / 10, 0.5 if i % 2 else 0.44, 0.5 if i % 2 else 0.44) for i in range(11)]
+        return sweep(rings, p=2, segments=10)
+    if style == "housing":  # a lamp can: round back, open rim forward (+y before its turn)
+        return sweep([(-1, 0.001, 0.001), (-0.85, 0.3, 0.3), (-0.5, 0.46, 0.46), (0.5, 0.5, 0.5), (0.85, 0.56, 0.56),
+                      (1, 0.56, 0.56)], p=2, segments=16)
+    if style == "blade":  # a pair of rotor blades through the hub: thin, tapering to rounded tips, a little camber
+        return sweep([(-0.5, 0.05, 0.05), (-0.47, 0.4, 0.32), (-0.3, 0.5, 0.45), (0, 0.55, 0.6), (0.3, 0.5, 0.45),
+                      (0.47, 0.4, 0.32), (0.5, 0.05, 0.05)], p=2.5, segments=8,
+                     bump=lambda q: (q[0], q[1], q[2] + 0.15 * (1 - min(1.0, (2 * q[0]) ** 2))))
     if style == "fuselage":  # a teardrop: round nose at +y, thinning to the tail
         return sweep([(-1, 0.16, 0.2), (-0.75, 0.33, 0.36), (-0.35, 0.47, 0.48), (0.15, 0.5, 0.5), (0.55, 0.46, 0.45),
                       (0.8, 0.36, 0.33), (0.94, 0.2, 0.18), (1.0, 0.001, 0.001)], p=2.2, segments=16)
@@ -334,6 +366,15 @@ def write_png(path, rows):
                 chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def face_features():
+    """Eyes, brows and mouth on the head's uvs: the face looks along +z, which the head's
+    sweep puts at u = 0.25; the helmet's brim covers the head from a little above its middle. (u, v, radius u, radius v,
+    how dark at the centre)."""
+    return [(0.25 - 0.05, 0.47, 0.022, 0.02, 0.12), (0.25 + 0.05, 0.47, 0.022, 0.02, 0.12),  # eyes, under the brim
+            (0.25 - 0.05, 0.515, 0.032, 0.009, 0.4), (0.25 + 0.05, 0.515, 0.032, 0.009, 0.4),  # brows
+            (0.25, 0.3, 0.04, 0.009, 0.5)]                                                      # mouth
+
+
 def write_atlas(path, materials):
     """materials: role -> {"color": [r, g, b], "texture": path or None}. A cell per role: the
     texture (a quarter of it, as the sketches tiled it at about half) times the colour, or the
@@ -350,6 +391,7 @@ def write_atlas(path, materials):
         i = ROLES.index(role)
         x0, y0 = (i % 4) * CELL, (i // 4) * CELL
         gloss = GLOSS.get(role, 0)
+        features = face_features() if role == "face" else None
         for y in range(CELL):
             for x in range(CELL):
                 if src:
@@ -359,6 +401,15 @@ def write_atlas(path, materials):
                 else:
                     grain = 1.0 + 0.06 * math.sin(x * 1.7 + y * 0.9) * math.cos(y * 1.3 - x * 0.4)
                     c = [255 * col[j] * grain for j in range(3)]
+                if features:
+                    # Where the head's uvs put this texel (the cell's inset as in cell_rect).
+                    u = (x + 0.5 - 3) / (CELL - 6)
+                    v = 1 - (y + 0.5 - 3) / (CELL - 6)
+                    for fu, fv, ru, rv, shade in features:
+                        d = ((u - fu) / ru) ** 2 + ((v - fv) / rv) ** 2
+                        if d < 1:
+                            k = shade + (1 - shade) * d ** 2  # soft edge
+                            c = [ch * k for ch in c]
                 rows[y0 + y][x0 + x] = tuple(max(0, min(255, int(v))) for v in c) + (gloss,)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     write_png(path, rows)
@@ -396,7 +447,7 @@ def figure_objects(parts_by_bone, skeleton, kind):
         _written.add(atlas)
     objs = []
     for bone_id, bone, parts in parts_by_bone:
-        rel = "meshes/%s/%s.obj" % (skeleton, bone_mesh_name(bone).lower())
+        rel = "meshes/%s/%s.obj" % (skeleton, bone_mesh_name(bone).lower().replace(" ", "_"))
         if rel not in _written:
             write_obj(os.path.join(CONTENT, rel), parts, "%s: the %s" % (skeleton, bone_mesh_name(bone)))
             _written.add(rel)
