@@ -24,6 +24,7 @@ class Gui;
 class GuiRenderer;
 class Settings;
 class PlayerOptions;
+class Vibration;
 class DesktopHost;
 class DesktopActivity;
 class HostActivity;
@@ -117,6 +118,7 @@ private:
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<PlayerOptions> playerOptions_;
+    std::unique_ptr<Vibration> vibration_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<DesktopActivity> activity_;
     std::unique_ptr<DesktopAdNetwork> adNetwork_;
