@@ -273,6 +273,7 @@ int runWindow(const RunnerOptions& o) {
     eo.seed = o.seed.value_or(1);
     eo.dataDir = o.dataDir.value_or("");
     eo.editorControls = o.editorControls;
+    eo.hostActivity = o.hostActivity;
     std::unique_ptr<Engine> made;
     try {
         made = std::make_unique<Engine>(eo, registerGameTypes);
