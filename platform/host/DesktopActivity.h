@@ -37,6 +37,7 @@ public:
 
     const std::vector<HostCallRecord>& calls() const { return calls_; }
     Json callsJson(std::string_view method = {}) const;
+    void clearCalls() { calls_.clear(); }
 
     // Without the share plug-in, opening its class finds nothing (as on a host that lacks it).
     void setSharePluginPresent(bool present) { sharePresent_ = present; }
