@@ -398,6 +398,9 @@ TEST(Gun, HeldBreathSteadiesTheScopeForALimitedTime) {
     r.w.input().setKey(Key::LeftShift, false);
     r.w.step(1.0);
     EXPECT_NEAR(r.gun.breath, 0.5f, 0.02f); // it comes back at half a second a second
+}
+
+namespace {
 
 struct TempFolder {
     std::string path;
