@@ -20,6 +20,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Resources.h"
+#include "platform/kits/Vibration.h"
 #include "platform/runtime/HostPlaceholders.h"
 #include "platform/settings/PlayerOptions.h"
 #include "platform/settings/Settings.h"
@@ -100,6 +101,8 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     w.addService(*settings_);
     playerOptions_ = std::make_unique<PlayerOptions>(w, *settings_);
     w.addService(*playerOptions_);
+    vibration_ = std::make_unique<Vibration>(w);
+    w.addService(*vibration_);
     host_ = std::make_unique<DesktopHost>(w, options_.mode == RunMode::Window ? HostMode::Window : HostMode::Headless);
     w.addService<Host>(*host_);
     // A bad host configuration is one clear log line; the host calls then fail into the log.
@@ -211,6 +214,7 @@ Engine::~Engine() {
     adNetwork_.reset();
     activity_.reset();
     host_.reset();
+    vibration_.reset();
     playerOptions_.reset();
     settings_.reset();
     audio_.reset();
@@ -232,6 +236,11 @@ void Engine::loadScene(const std::string& s) {
         world_->loadNow("", std::stoi(s));
     else
         world_->loadNow(s);
+}
+
+void Engine::useHostActivity(HostActivity& host) {
+    if (HostActivity* now = world_->findService<HostActivity>()) world_->removeService<HostActivity>(*now);
+    world_->addService<HostActivity>(host);
 }
 
 void Engine::step(float dt) {

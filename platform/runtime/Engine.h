@@ -24,8 +24,10 @@ class Gui;
 class GuiRenderer;
 class Settings;
 class PlayerOptions;
+class Vibration;
 class DesktopHost;
 class DesktopActivity;
+class HostActivity;
 class DesktopAdNetwork;
 class Window;
 class GuiDrawList;
@@ -73,7 +75,11 @@ public:
     Renderer& renderer() { return *renderer_; }
     Gui& gui() { return *gui_; }
     Settings& settings() { return *settings_; }
+    // The desktop host (recording, placeholder screens); the scenario steps and queries use it.
     DesktopActivity& hostActivity() { return *activity_; }
+    // Puts another host activity in its place for the game (the phone's JniHost); the caller
+    // keeps it alive for the engine's life. Messages then come from that host.
+    void useHostActivity(HostActivity& host);
     DesktopAdNetwork& adNetwork() { return *adNetwork_; }
 
     // Loads at once (start-up). Throws LoadError.
@@ -112,6 +118,7 @@ private:
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<PlayerOptions> playerOptions_;
+    std::unique_ptr<Vibration> vibration_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<DesktopActivity> activity_;
     std::unique_ptr<DesktopAdNetwork> adNetwork_;

@@ -15,8 +15,13 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/settings/PlayerOptions.h"
+#include "platform/settings/Settings.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 using namespace platform;
 
@@ -261,4 +266,52 @@ TEST(Ragdoll, TakesTheTargetsPoseFallsInOnePieceAndGoesWithTheTarget) {
     r.w.destroy(target);
     r.run(0.05f);
     EXPECT_FALSE(alive.raw());
+}
+
+namespace {
+
+struct TempFolder {
+    std::string path;
+    TempFolder() {
+        char t[] = "/tmp/squad-look-XXXXXX";
+        path = mkdtemp(t);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+};
+
+// The yaw a drag of `pixels` to the right gives, with the player's stored look options.
+float yawOfDrag(float lookSensitivity, float scopedSensitivity, bool zoom, float pixels = 200) {
+    TempFolder dir;
+    Range r;
+    Settings settings(r.w, dir.path);
+    PlayerOptions options(r.w, settings);
+    r.w.addService(options);
+    options.setLookSensitivity(lookSensitivity);
+    options.setScopedSensitivity(scopedSensitivity);
+    r.w.screen().width = 1920, r.w.screen().height = 1080;
+    r.w.input().setScreen(1920, 1080);
+    auto& look = r.player.addComponent<FirstPersonLook>();
+    r.run(0.05f);
+    if (zoom) r.gun.ZoomIn();
+    r.w.input().setFinger(0, true, {900, 500});
+    r.run(1.0f / 60);
+    r.w.input().setFinger(0, true, {900 + pixels, 500});
+    r.run(1.0f / 60);
+    r.w.input().setFinger(0, false, {900 + pixels, 500});
+    r.run(1.0f / 60);
+    const float yaw = look.yaw;
+    r.w.removeService(options);
+    return yaw;
+}
+
+} // namespace
+
+TEST(FirstPersonLook, ThePlayersSensitivityScalesTheTurnAndTheScopedOneOnlyWhileZoomed) {
+    const float open = yawOfDrag(1, 1, false);
+    ASSERT_GT(std::abs(open), 0.5f);
+    EXPECT_NEAR(yawOfDrag(2, 1, false), 2 * open, 1e-3);
+    EXPECT_NEAR(yawOfDrag(1, 0.5f, false), open, 1e-4); // the scoped setting waits for the scope
+    const float scoped = yawOfDrag(1, 1, true);
+    EXPECT_NEAR(yawOfDrag(1, 0.5f, true), 0.5f * scoped, 1e-4);
+    EXPECT_NEAR(yawOfDrag(2, 0.5f, true), scoped, 1e-4);
 }

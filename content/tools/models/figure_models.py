@@ -23,7 +23,7 @@ CONTENT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__
 ATLAS = 256
 CELL = 64
 ROLES = ["cloth", "vest", "webbing", "skin", "helmet", "boot", "wood", "metal", "glass", "pack", "trousers",
-         "sandbag", "paint", "steel"]
+         "sandbag", "paint", "steel", "face"]
 GLOSS = {"metal": 255, "steel": 200, "paint": 90, "helmet": 70, "glass": 200, "boot": 40}
 
 # Part name -> role and shape style.
@@ -31,7 +31,7 @@ PART_ROLES = [
     # (name prefix, role, style)
     ("Belt", "webbing", "box"), ("Pouches", "webbing", "pouches"), ("Chest", "cloth", "chest"),
     ("ChestMesh", "cloth", "chest"), ("HipsMesh", "trousers", "hips"), ("Vest", "vest", "vest"),
-    ("Pack", "pack", "pack"), ("Neck", "skin", "neck"), ("Face", "skin", "head"), ("HeadMesh", "skin", "head"),
+    ("Pack", "pack", "pack"), ("Neck", "skin", "neck"), ("Face", "face", "head"), ("HeadMesh", "face", "head"),
     ("HelmetRim", "helmet", "rim"), ("Helmet", "helmet", "helmet"), ("Goggles", "glass", "goggles"),
     ("UpperArm", "cloth", "limb"), ("LowerArm", "cloth", "forearm"), ("Forearm", "cloth", "forearm"),
     ("Hand", "skin", "hand"), ("Thigh", "trousers", "limb"), ("Calf", "trousers", "calf"), ("Shin", "trousers", "calf"),
@@ -366,6 +366,15 @@ def write_png(path, rows):
                 chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def face_features():
+    """Eyes, brows and mouth on the head's uvs: the face looks along +z, which the head's
+    sweep puts at u = 0.25; the helmet's brim covers the head from a little above its middle. (u, v, radius u, radius v,
+    how dark at the centre)."""
+    return [(0.25 - 0.05, 0.47, 0.022, 0.02, 0.12), (0.25 + 0.05, 0.47, 0.022, 0.02, 0.12),  # eyes, under the brim
+            (0.25 - 0.05, 0.515, 0.032, 0.009, 0.4), (0.25 + 0.05, 0.515, 0.032, 0.009, 0.4),  # brows
+            (0.25, 0.3, 0.04, 0.009, 0.5)]                                                      # mouth
+
+
 def write_atlas(path, materials):
     """materials: role -> {"color": [r, g, b], "texture": path or None}. A cell per role: the
     texture (a quarter of it, as the sketches tiled it at about half) times the colour, or the
@@ -382,6 +391,7 @@ def write_atlas(path, materials):
         i = ROLES.index(role)
         x0, y0 = (i % 4) * CELL, (i // 4) * CELL
         gloss = GLOSS.get(role, 0)
+        features = face_features() if role == "face" else None
         for y in range(CELL):
             for x in range(CELL):
                 if src:
@@ -391,6 +401,15 @@ def write_atlas(path, materials):
                 else:
                     grain = 1.0 + 0.06 * math.sin(x * 1.7 + y * 0.9) * math.cos(y * 1.3 - x * 0.4)
                     c = [255 * col[j] * grain for j in range(3)]
+                if features:
+                    # Where the head's uvs put this texel (the cell's inset as in cell_rect).
+                    u = (x + 0.5 - 3) / (CELL - 6)
+                    v = 1 - (y + 0.5 - 3) / (CELL - 6)
+                    for fu, fv, ru, rv, shade in features:
+                        d = ((u - fu) / ru) ** 2 + ((v - fv) / rv) ** 2
+                        if d < 1:
+                            k = shade + (1 - shade) * d ** 2  # soft edge
+                            c = [ch * k for ch in c]
                 rows[y0 + y][x0 + x] = tuple(max(0, min(255, int(v))) for v in c) + (gloss,)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     write_png(path, rows)
