@@ -112,8 +112,11 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     } catch (const LoadError& e) {
         w.log().write(std::string("LoadError: ") + e.what());
     }
+    if (options_.hostActivity) platformActivity_ = options_.hostActivity(w, hostConfig);
     activity_ = std::make_unique<DesktopActivity>(w, *host_, std::move(hostConfig), options_.mode == RunMode::Window);
-    w.addService<HostActivity>(*activity_);
+    // The desktop activity stays for its placeholders and queries, which a platform's own host
+    // leaves unused.
+    w.addService<HostActivity>(platformActivity_ ? *platformActivity_ : *activity_);
     AdNetworkConfig adConfig;
     try {
         adConfig = loadAdNetworkConfig(w.contentPath(kAdNetworkConfigFile));
@@ -212,6 +215,7 @@ Engine::~Engine() {
     settings_->flush();
     guiRenderer_.reset();
     adNetwork_.reset();
+    platformActivity_.reset();
     activity_.reset();
     host_.reset();
     vibration_.reset();
