@@ -45,7 +45,7 @@ void DesktopActivity::reward() {
 }
 
 HostCallResult DesktopActivity::invokeActivity(std::string_view method) {
-    static constexpr std::string_view kMethods[] = {"exit", "ShowInterAD", "showVideo", "privacy"};
+    static constexpr std::string_view kMethods[] = {"exit", "ShowInterAD", "showVideo", "privacy", "vibrate"};
     if (std::find(std::begin(kMethods), std::end(kMethods), method) == std::end(kMethods))
         return HostCallResult::failed("the activity has no method \"" + std::string(method) + "\"");
     record({}, method);
@@ -68,6 +68,9 @@ HostCallResult DesktopActivity::invokeActivity(std::string_view method) {
     } else if (method == "privacy") {
         if (config().privacyPage.empty()) return HostCallResult::failed("no privacy page configured");
         host_.openUrl(config().privacyPage);
+    } else if (method == "vibrate") {
+        // A desktop has nothing to buzz: the call is recorded and logged.
+        world().log().write("host: vibrate");
     }
     return {};
 }

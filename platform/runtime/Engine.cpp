@@ -20,6 +20,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Resources.h"
+#include "platform/kits/Vibration.h"
 #include "platform/runtime/HostPlaceholders.h"
 #include "platform/settings/PlayerOptions.h"
 #include "platform/settings/Settings.h"
@@ -100,6 +101,8 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     w.addService(*settings_);
     playerOptions_ = std::make_unique<PlayerOptions>(w, *settings_);
     w.addService(*playerOptions_);
+    vibration_ = std::make_unique<Vibration>(w);
+    w.addService(*vibration_);
     host_ = std::make_unique<DesktopHost>(w, options_.mode == RunMode::Window ? HostMode::Window : HostMode::Headless);
     w.addService<Host>(*host_);
     // A bad host configuration is one clear log line; the host calls then fail into the log.
@@ -109,8 +112,11 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     } catch (const LoadError& e) {
         w.log().write(std::string("LoadError: ") + e.what());
     }
+    if (options_.hostActivity) platformActivity_ = options_.hostActivity(w, hostConfig);
     activity_ = std::make_unique<DesktopActivity>(w, *host_, std::move(hostConfig), options_.mode == RunMode::Window);
-    w.addService<HostActivity>(*activity_);
+    // The desktop activity stays for its placeholders and queries, which a platform's own host
+    // leaves unused.
+    w.addService<HostActivity>(platformActivity_ ? *platformActivity_ : *activity_);
     AdNetworkConfig adConfig;
     try {
         adConfig = loadAdNetworkConfig(w.contentPath(kAdNetworkConfigFile));
@@ -209,8 +215,10 @@ Engine::~Engine() {
     settings_->flush();
     guiRenderer_.reset();
     adNetwork_.reset();
+    platformActivity_.reset();
     activity_.reset();
     host_.reset();
+    vibration_.reset();
     playerOptions_.reset();
     settings_.reset();
     audio_.reset();
@@ -232,6 +240,11 @@ void Engine::loadScene(const std::string& s) {
         world_->loadNow("", std::stoi(s));
     else
         world_->loadNow(s);
+}
+
+void Engine::useHostActivity(HostActivity& host) {
+    if (HostActivity* now = world_->findService<HostActivity>()) world_->removeService<HostActivity>(*now);
+    world_->addService<HostActivity>(host);
 }
 
 void Engine::step(float dt) {

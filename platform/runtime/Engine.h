@@ -24,11 +24,15 @@ class Gui;
 class GuiRenderer;
 class Settings;
 class PlayerOptions;
+class Vibration;
 class DesktopHost;
 class DesktopActivity;
+class HostActivity;
 class DesktopAdNetwork;
 class Window;
 class GuiDrawList;
+class HostActivity;
+struct HostConfig;
 
 enum class RunMode { Headless, Pictures, Window };
 
@@ -40,6 +44,9 @@ struct EngineOptions {
     uint64_t seed = 1;
     RunMode mode = RunMode::Headless;
     bool editorControls = false;
+    // The host activity the game talks to, when the platform has its own (Android: the JNI
+    // host); empty: the desktop one.
+    std::function<std::unique_ptr<HostActivity>(World&, const HostConfig&)> hostActivity;
 };
 
 // Registers the platform's own component types.
@@ -73,7 +80,11 @@ public:
     Renderer& renderer() { return *renderer_; }
     Gui& gui() { return *gui_; }
     Settings& settings() { return *settings_; }
+    // The desktop host (recording, placeholder screens); the scenario steps and queries use it.
     DesktopActivity& hostActivity() { return *activity_; }
+    // Puts another host activity in its place for the game (the phone's JniHost); the caller
+    // keeps it alive for the engine's life. Messages then come from that host.
+    void useHostActivity(HostActivity& host);
     DesktopAdNetwork& adNetwork() { return *adNetwork_; }
 
     // Loads at once (start-up). Throws LoadError.
@@ -112,8 +123,10 @@ private:
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<PlayerOptions> playerOptions_;
+    std::unique_ptr<Vibration> vibration_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<DesktopActivity> activity_;
+    std::unique_ptr<HostActivity> platformActivity_; // EngineOptions::hostActivity's, when given
     std::unique_ptr<DesktopAdNetwork> adNetwork_;
     // Only with pictures or a window; the renderer goes before the window (its GL objects live
     // in the window's context).
