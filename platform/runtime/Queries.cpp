@@ -8,8 +8,9 @@ namespace {
 Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
 SceneObject* findById(const World& w, const std::string& id) {
+    // An object destroyed at once stays in the list until the end of its frame; it is gone.
     for (SceneObject* o : w.objects())
-        if (o->fileId() == id) return o;
+        if (o->alive() && o->fileId() == id) return o;
     return nullptr;
 }
 } // namespace
