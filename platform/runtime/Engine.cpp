@@ -27,6 +27,7 @@
 #include "platform/window/Window.h"
 
 #include <cctype>
+#include <charconv>
 
 namespace platform {
 
@@ -112,8 +113,11 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     } catch (const LoadError& e) {
         w.log().write(std::string("LoadError: ") + e.what());
     }
+    if (options_.hostActivity) platformActivity_ = options_.hostActivity(w, hostConfig);
     activity_ = std::make_unique<DesktopActivity>(w, *host_, std::move(hostConfig), options_.mode == RunMode::Window);
-    w.addService<HostActivity>(*activity_);
+    // The desktop activity stays for its placeholders and queries, which a platform's own host
+    // leaves unused.
+    w.addService<HostActivity>(platformActivity_ ? *platformActivity_ : *activity_);
     AdNetworkConfig adConfig;
     try {
         adConfig = loadAdNetworkConfig(w.contentPath(kAdNetworkConfigFile));
@@ -212,6 +216,7 @@ Engine::~Engine() {
     settings_->flush();
     guiRenderer_.reset();
     adNetwork_.reset();
+    platformActivity_.reset();
     activity_.reset();
     host_.reset();
     vibration_.reset();
@@ -232,10 +237,15 @@ Engine::~Engine() {
 
 void Engine::loadScene(const std::string& s) {
     bool numeric = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-    if (numeric)
-        world_->loadNow("", std::stoi(s));
-    else
+    if (!numeric) {
         world_->loadNow(s);
+        return;
+    }
+    int index = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), index);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size())
+        throw LoadError("no scene with index " + s + " in " + options_.contentDir + "/scenes/build.json");
+    world_->loadNow("", index);
 }
 
 void Engine::useHostActivity(HostActivity& host) {

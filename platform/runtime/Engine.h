@@ -31,6 +31,8 @@ class HostActivity;
 class DesktopAdNetwork;
 class Window;
 class GuiDrawList;
+class HostActivity;
+struct HostConfig;
 
 enum class RunMode { Headless, Pictures, Window };
 
@@ -42,6 +44,9 @@ struct EngineOptions {
     uint64_t seed = 1;
     RunMode mode = RunMode::Headless;
     bool editorControls = false;
+    // The host activity the game talks to, when the platform has its own (Android: the JNI
+    // host); empty: the desktop one.
+    std::function<std::unique_ptr<HostActivity>(World&, const HostConfig&)> hostActivity;
 };
 
 // Registers the platform's own component types.
@@ -121,6 +126,7 @@ private:
     std::unique_ptr<Vibration> vibration_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<DesktopActivity> activity_;
+    std::unique_ptr<HostActivity> platformActivity_; // EngineOptions::hostActivity's, when given
     std::unique_ptr<DesktopAdNetwork> adNetwork_;
     // Only with pictures or a window; the renderer goes before the window (its GL objects live
     // in the window's context).

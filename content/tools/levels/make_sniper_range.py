@@ -22,9 +22,11 @@ ENEMY_CAMO = "textures/world/camo_khaki.png"
 GROUND = 0.26
 TOWER_FLOOR = GROUND + 14.3
 EYE = 1.6
-# Where the runners aim: the tower's platform.
-AIM_ONE = [0.5, TOWER_FLOOR + 1.2, 0.5]
-AIM_TWO = [-0.5, TOWER_FLOOR + 1.0, 0.2]
+# Where the runners aim: the player's feet on the platform. They turn their whole body to it and
+# fire from their chest, so their shots arrive at the player's chest.
+# (A little low: the shots rise on the way, as they slow down under their push.)
+AIM_ONE = [0.3, TOWER_FLOOR - 0.3, 1.9]
+AIM_TWO = [-0.3, TOWER_FLOOR - 0.4, 1.9]
 
 TARGET_CLIPS = ["clips/soldier/idle.json", "clips/sniper/run.json", "clips/sniper/fire_standing.json", "clips/sniper/injured.json",
                 "clips/soldier/death.json", "clips/sniper/fire_ready_squat.json"]
@@ -53,7 +55,15 @@ def clips():
         (0.25, {S.TORSO: [2, 0, 0], S.ARM_R: [-55, 0, 0], S.ARM_L: [-70, 0, 15], S.HEAD: [0, 0, 0]}),
         (0.6, {S.TORSO: [2, 0, 0]}),
     ])
-    return {"injured.json": injured, "fire_ready_squat.json": squat, "fire_standing.json": fire,
+    # The player's rifle after a shot: the bolt lifts, goes back, comes home and locks, and the
+    # rifle rocks a little with it.
+    bolt = {"name": "Reload", "length": 0.6, "wrapMode": "Once", "tracks": [
+        {"path": "Bolt", "position": [[0, [0.055, 0.0, 0.02]], [0.1, [0.055, 0.035, 0.02]], [0.25, [0.055, 0.035, -0.1]],
+                                      [0.42, [0.055, 0.035, 0.02]], [0.52, [0.055, 0.0, 0.02]], [0.6, [0.055, 0.0, 0.02]]],
+         "rotation": [[0, [0, 0, 0]], [0.1, [0, 0, -70]], [0.42, [0, 0, -70]], [0.52, [0, 0, 0]], [0.6, [0, 0, 0]]]},
+        {"path": "Body", "rotation": [[0, [0, 0, 0]], [0.2, [0, 0, -6]], [0.45, [0, 0, -6]], [0.6, [0, 0, 0]]]},
+    ]}
+    return {"rifle_reload.json": bolt, "injured.json": injured, "fire_ready_squat.json": squat, "fire_standing.json": fire,
             "run.json": S.run_cycle("Run", 0.7, S.LOW, 10, 38)}
 
 
@@ -162,7 +172,7 @@ def bullet():
             {"tag": "Metal", "effect": "template:fx_metal", "lifetime": 2, "sound": "sounds/metal_ring.wav"},
             {"tag": "Concrete", "effect": "template:fx_concrete", "lifetime": 3, "sound": "sounds/bullet_impact.wav"},
             {"tag": "", "effect": "template:fx_dirt", "lifetime": 3, "sound": "sounds/bullet_impact.wav"}]}),
-    ]}, {"name": "Tracer", "parent": "#b", "scale": [0.025, 0.025, 0.5], "position": [0, 0, -0.25],
+    ]}, {"name": "Tracer", "parent": "#b", "scale": [0.02, 0.25, 0.02], "position": [0, 0, -0.25], "rotation": [90, 0, 0],
          "components": [comp("MeshRenderer", {"mesh": "capsule",
                                               "material": {"color": [1, 0.85, 0.45], "emission": [1, 0.7, 0.3], "unlit": True}})]}]
 
@@ -171,9 +181,9 @@ def projectile():
     """An enemy's shot: a small body pushed on by moveBullet, gone after its lifetime."""
     return [{"id": "p", "name": "EnemyShot", "components": [
         comp("SphereCollider", {"radius": 0.05}),
-        comp("RigidBody", {"mass": 0.1, "useGravity": False}),
+        comp("RigidBody", {"mass": 1, "useGravity": False, "continuousCollision": True}),
         comp("moveBullet", {"lifetime": 4}),
-    ]}, {"name": "Glow", "parent": "#p", "scale": [0.06, 0.06, 0.3],
+    ]}, {"name": "Glow", "parent": "#p", "scale": [0.04, 0.2, 0.04], "rotation": [90, 0, 0],
          "components": [comp("MeshRenderer", {"mesh": "capsule",
                                               "material": {"color": [1, 0.6, 0.3], "emission": [1, 0.5, 0.2], "unlit": True}})]}]
 
@@ -391,6 +401,8 @@ def player():
         {"name": "Scope", "parent": "#" + rid, "position": [0, 0.075, 0.02], "rotation": [90, 0, 0],
          "scale": [0.045, 0.16, 0.045],
          "components": [comp("MeshRenderer", {"mesh": "cylinder", "material": {"color": [0.08, 0.08, 0.09]}})]},
+        {"name": "Bolt", "parent": "#" + rid, "position": [0.055, 0, 0.02], "scale": [0.07, 0.02, 0.02],
+         "components": [comp("MeshRenderer", {"mesh": "box", "material": {"color": [0.35, 0.35, 0.36]}})]},
         {"name": "Barrel", "parent": "#" + rid, "position": [0, 0.01, 0.25 + length / 2], "rotation": [90, 0, 0],
          "scale": [0.025, length / 2, 0.025],
          "components": [comp("MeshRenderer", {"mesh": "cylinder", "material": {"color": [0.1, 0.1, 0.1]}})]},
@@ -399,7 +411,7 @@ def player():
         {"id": "player", "name": "Player", "tag": "Player", "position": [0, top, 1.9],
          "components": [
              comp("FirstPersonLook", {"head": "#eye", "minimumY": -55, "maximumY": 35}),
-             comp("CapsuleCollider", {"radius": 0.4, "height": 1.8, "center": [0, 0.9, 0], "layer": 2}),
+             comp("CapsuleCollider", {"radius": 0.45, "height": 2.3, "center": [0, 1.15, 0], "layer": 2}),
              comp("healthBarController", {"PlayerHealth": "#healthBar/UiSlider"}),
          ]},
         {"id": "eye", "name": "Main Camera", "tag": "MainCamera", "parent": "#player", "position": [0, EYE, 0],
@@ -416,14 +428,16 @@ def player():
          "components": [comp("Rifle", {"displayName": "Marksman", "damage": 34, "hitForce": 300, "fireInterval": 1.2,
                                        "muzzleSpeed": 400, "bulletTemplate": "template:sniper_bullet",
                                        "shotSound": "sounds/sniper_shot.wav", "reloadSound": "sounds/bolt_reload.wav",
-                                       "swayAmount": 0.6, "swaySpeed": 0.5})]},
+                                       "reloadClip": "Reload", "swayAmount": 0.6, "swaySpeed": 0.5}),
+                        comp("ClipPlayer", {"clips": ["clips/sniper/rifle_reload.json"], "playAutomatically": False})]},
         {"id": "rifleHeavy", "name": "Heavy Rifle", "parent": "#eye", "position": [0.31, -0.32, 0.8], "scale": [0.8, 0.8, 0.8],
          "active": False,
          "components": [comp("Rifle", {"displayName": "Heavy", "damage": 60, "hitForce": 700, "fireInterval": 2.4,
                                        "muzzleSpeed": 560, "bulletTemplate": "template:sniper_bullet",
                                        "shotSound": "sounds/heavy_rifle_shot.wav",
                                        "reloadSound": "sounds/bolt_reload.wav", "reloadDelay": 0.4,
-                                       "swayAmount": 0.9, "swaySpeed": 0.4})]},
+                                       "reloadClip": "Reload", "swayAmount": 0.9, "swaySpeed": 0.4}),
+                        comp("ClipPlayer", {"clips": ["clips/sniper/rifle_reload.json"], "playAutomatically": False})]},
         {"id": "bulletCam", "name": "BulletCamera", "components": [
             comp("Camera", {"fieldOfView": 45, "nearClipPlane": 0.05, "farClipPlane": 1200}),
             comp("BulletCamera", {"minDistance": 40, "holdTime": 1.2, "hideWhileFollowing": ["#hud"], "presets": [
@@ -503,8 +517,9 @@ def variant(kind):
         root["components"] += [
             comp("EnemyRun_Script1", {"EnemyBody": "#e/Animator"}),
             comp("EnemyRunFire", {"enemyScript": "#e/EnemyRun_Script1", "BulletPrefab": "template:enemy_projectile",
-                                  "BulletSpawnPoint": "#eMuzzle", "launchForce": 20}),
+                                  "BulletSpawnPoint": "#eShotOrigin", "launchForce": 150}),
         ]
+        objs.append({"id": "eShotOrigin", "name": "ShotOrigin", "parent": "#e", "position": [0, 1.35, 0.6]})
     elif kind == "popup":
         root["name"] = "Enemy"
         root["tag"] = "Enemy"
