@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the game and its tests for 64-bit ARM Linux and runs the whole CTest suite
-# under qemu-aarch64: unit tests, headless scenarios and offscreen pictures (Mesa's llvmpipe
-# gives a GLES 3 context under emulation too). Not part of CI: it takes several minutes.
+# under qemu-aarch64: unit tests, headless scenarios, the JNI host on an arm64 JVM, and the
+# GUI pictures (Mesa's llvmpipe gives a GLES 3 context under emulation too; the 3D-view
+# pictures are left out, see below). Not part of CI: it takes several minutes.
 #
 #   SQUAD_JOBS=5 ./scripts/test-arm64.sh          # build folder build-arm64
 #   SQUAD_ARM64_BUILD=/tmp/b ./scripts/test-arm64.sh -R scenario   # extra args go to ctest
@@ -22,9 +23,17 @@ cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$dir" -j "$jobs"
 built=$(date +%s)
 
+# Under qemu-user, Mesa's llvmpipe crashes in the code it compiles for the 3D view's shaders
+# (the same GL calls and shaders run under softpipe, which compiles nothing, and the GUI
+# pictures pass), so the 3D-view picture tests are left out here unless SQUAD_ARM64_ALL=1.
+skip=()
+if [ "${SQUAD_ARM64_ALL:-}" != "1" ]; then
+  skip=(-E '^(RendererGlTest\.|IdleFrameTest\.|WindowTest\.TheRendererDrawsIntoTheWindow$|scenario\.picture_)')
+  echo "arm64: 3D-view picture tests skipped under emulation: $(ctest --test-dir "$dir" -N -R "${skip[1]}" | grep -c 'Test *#')"
+fi
 # Emulation is several times slower than the machine: the timeout is generous on purpose.
 status=0
-ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 1800 "$@" || status=$?
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 1800 "${skip[@]}" "$@" || status=$?
 end=$(date +%s)
 echo "arm64: build $((built - start)) s, tests under qemu-aarch64 $((end - built)) s"
 exit $status
