@@ -54,8 +54,8 @@ Json Queries::evaluate(const std::string& q) const {
 
 Json Queries::logQuery(const std::string& needle) const {
     Json out = Json::array();
-    for (auto& l : world_.log().lines())
-        if (needle.empty() || l.text.find(needle) != std::string::npos) out.push_back(l.text);
+    for (const LogLine l : world_.log().lines())
+        if (needle.empty() || l.text.find(needle) != std::string_view::npos) out.push_back(std::string(l.text));
     return out;
 }
 

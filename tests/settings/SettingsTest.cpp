@@ -252,7 +252,7 @@ TEST_F(SettingsTest, BadFileFallsBackToTheBackupAndIsKept) {
         Settings s(world, d.path);
         EXPECT_EQ(s.getInt("Mission", -1), c.backupLoads ? 4 : -1);
         ASSERT_EQ(world.log().lines().size(), 1u) << "one line says what happened";
-        const std::string& line = world.log().lines()[0].text;
+        const std::string line(world.log().lines()[0].text);
         EXPECT_NE(line.find(main), std::string::npos) << line;
         EXPECT_NE(line.find(c.why), std::string::npos) << line;
         EXPECT_NE(line.find(c.backupLoads ? "loaded the backup" : "empty settings"), std::string::npos)
@@ -298,7 +298,7 @@ TEST_F(SettingsTest, MalformedEntriesAreSkippedWithTheirPlace) {
     EXPECT_EQ(s.getInt("ok"), 1);
     EXPECT_EQ(s.size(), 1u);
     ASSERT_EQ(world.log().lines().size(), 1u);
-    const std::string& line = world.log().lines()[0].text;
+    const std::string line(world.log().lines()[0].text);
     EXPECT_NE(line.find("3 entries"), std::string::npos) << line;
     EXPECT_NE(line.find("/values/a~1b"), std::string::npos) << line;
 }
