@@ -35,6 +35,7 @@ public:
     virtual void componentAdded(Component&) {}
     virtual void componentRemoved(Component&) {}
     virtual void objectActivated(SceneObject&, bool /*active*/) {}
+    virtual void componentEnabled(Component&) {} // its enabled flag changed
     virtual void sceneUnloading() {}
     virtual void sceneLoaded() {}
 };
@@ -219,6 +220,9 @@ public:
         }
     }
     void activationChanged(SceneObject& o);
+    void enabledChanged(Component& c) {
+        for (Service* s : serviceList_) s->componentEnabled(c);
+    }
     // Brings the active flags of `o` and its subtree up to date, then tells the hooks.
     void refreshActivation(SceneObject& o);
 

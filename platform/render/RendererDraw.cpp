@@ -325,6 +325,7 @@ bool Renderer::screenshot(const std::string& path) {
 }
 
 void Renderer::render() {
+    closeGaps();
     if (!gl_ || !gl_->makeCurrent()) return;
     Gl& g = *gl_;
     g.drawCalls = 0;
