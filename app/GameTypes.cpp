@@ -1,6 +1,8 @@
 #include "app/GameTypes.h"
 
 #include "menus/MenuScripts.h"
+#include "services/ServiceScripts.h"
+#include "sniper/SniperScripts.h"
 #include "squad/controls/ControlScripts.h"
 #include "squad/enemies/EnemyScripts.h"
 #include "squad/flow/ExtractionTypes.h"
@@ -16,6 +18,8 @@ void registerGameTypes(platform::Registry& r) {
     game::registerHealthScripts(r);
     game::registerEnemyScripts(r);
     game::registerMenuScripts(r);
+    game::registerSniperScripts(r);
+    game::registerServiceScripts(r);
 }
 
 } // namespace squad

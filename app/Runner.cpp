@@ -213,7 +213,6 @@ static int runHeadless(const RunnerOptions& o) {
     return code;
 }
 
-namespace {
 int runWindow(const RunnerOptions& o) {
     using namespace platform;
     EngineOptions eo;
@@ -251,6 +250,7 @@ int runWindow(const RunnerOptions& o) {
     return 0;
 }
 
+namespace {
 // With no display the game still shows itself: headless with pictures, a picture a second.
 int runPicturesInstead(RunnerOptions o) {
     const std::string dir = "squadsniper-pictures";

@@ -31,5 +31,8 @@ std::string usage();
 
 // Runs the game; returns the process exit code (0 ok, 1 a scenario check failed, 2 bad input).
 int run(const RunnerOptions& options);
+// The game in its window until it closes (the phone's only way to run it); -1 when no window
+// or GL context can be had.
+int runWindow(const RunnerOptions& options);
 
 } // namespace squad

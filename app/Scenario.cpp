@@ -2,6 +2,7 @@
 
 #include "app/PictureCheck.h"
 #include "platform/core/Errors.h"
+#include "platform/host/DesktopActivity.h"
 
 #include <cmath>
 #include <filesystem>
@@ -38,7 +39,8 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
     } else if (kind == "seconds") {
         if (!v.is_number() || v.get<double>() < 0) bad(file, vp, "expected a number of seconds");
     } else if (kind == "touch") {
-        requireKeys(file, vp, v, {"id", "phase", "x", "y"}, {"phase", "x", "y"});
+        requireKeys(file, vp, v, {"id", "phase", "x", "y", "mouse"}, {"phase", "x", "y"});
+        if (v.contains("mouse") && !v["mouse"].is_boolean()) bad(file, vp + "/mouse", "expected true or false");
         static const std::set<std::string> phases = {"began", "moved", "stationary", "ended", "canceled"};
         if (!v["phase"].is_string() || !phases.count(v["phase"].get<std::string>()))
             bad(file, vp + "/phase", "expected began, moved, stationary, ended or canceled");
@@ -49,6 +51,14 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
         if (!v["name"].is_string() || platform::keyFromName(v["name"].get<std::string>()) == platform::Key::Count)
             bad(file, vp + "/name", "unknown key name");
         if (!v["down"].is_boolean()) bad(file, vp + "/down", "expected true or false");
+    } else if (kind == "mouse") {
+        requireKeys(file, vp, v, {"button", "down", "scroll"}, {});
+        if (v.contains("button") != v.contains("down")) bad(file, vp, "a button needs \"down\" and the other way round");
+        if (!v.contains("button") && !v.contains("scroll")) bad(file, vp, "give a button or a scroll");
+        if (v.contains("button") && (!v["button"].is_string() || (v["button"] != "right" && v["button"] != "middle")))
+            bad(file, vp + "/button", "expected right or middle (the left button is a touch with \"mouse\": true)");
+        if (v.contains("down") && !v["down"].is_boolean()) bad(file, vp + "/down", "expected true or false");
+        if (v.contains("scroll") && !v["scroll"].is_number()) bad(file, vp + "/scroll", "expected wheel notches");
     } else if (kind == "call" || kind == "message") {
         requireKeys(file, vp, v, {"object", "operation", "type"}, {"object", "operation"});
         if (!v["object"].is_string() || !v["operation"].is_string()) bad(file, vp, "object and operation are names");
@@ -96,6 +106,11 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
         if (v.contains("maxDiffering") && !v["maxDiffering"].is_number()) bad(file, vp + "/maxDiffering", "expected a share");
     } else if (kind == "load") {
         if (!v.is_string() && !v.is_number_integer()) bad(file, vp, "expected a scene name or index");
+    } else if (kind == "hostMessage") {
+        requireKeys(file, vp, v, {"object", "operation"}, {"object", "operation"});
+        if (!v["object"].is_string() || !v["operation"].is_string()) bad(file, vp, "object and operation are names");
+    } else if (kind == "hostVideo") {
+        if (v != "rewarded" && v != "unwatched") bad(file, vp, "expected \"rewarded\" or \"unwatched\"");
     } else {
         bad(file, p, "unknown step \"" + kind + "\"");
     }
@@ -175,7 +190,12 @@ Scenario::Outcome Scenario::run(platform::Engine& engine, double dt) const {
             if (phase == "canceled")
                 w.input().cancelFinger(id);
             else
-                w.input().setFinger(id, phase != "ended", pos);
+                w.input().setFinger(id, phase != "ended", pos, v.value("mouse", false));
+        } else if (kind == "mouse") {
+            if (v.contains("button"))
+                w.input().setMouseButton(v["button"] == "right" ? MouseButton::Right : MouseButton::Middle,
+                                         v["down"].get<bool>());
+            if (v.contains("scroll")) w.input().addScroll(v["scroll"].get<float>());
         } else if (kind == "key") {
             w.input().setKey(keyFromName(v["name"].get<std::string>()), v["down"].get<bool>());
         } else if (kind == "call" || kind == "message") {
@@ -279,6 +299,10 @@ Scenario::Outcome Scenario::run(platform::Engine& engine, double dt) const {
                 failStep(i, "picture: " + diff);
                 return out;
             }
+        } else if (kind == "hostMessage") {
+            engine.hostActivity().messages().post(v["object"].get<std::string>(), v["operation"].get<std::string>());
+        } else if (kind == "hostVideo") {
+            engine.hostActivity().setVideoOutcome(v == "rewarded" ? VideoOutcome::Rewarded : VideoOutcome::Unwatched);
         } else if (kind == "load") {
             try {
                 engine.loadScene(v.is_string() ? v.get<std::string>() : std::to_string(v.get<int>()));
@@ -299,7 +323,9 @@ Steps (one kind each):
   {"frames": N}                       run N frames
   {"seconds": S}                      run S / dt frames
   {"touch": {"id": 0, "phase": "began|moved|stationary|ended|canceled", "x": PX, "y": PX}}
-                                      pixels from the bottom-left corner; the state holds
+                                      pixels from the bottom-left corner; the state holds;
+                                      "mouse": true makes it the window's left mouse button
+  {"mouse": {"button": "right|middle", "down": true}} or {"mouse": {"scroll": NOTCHES}}
   {"key": {"name": "Escape", "down": true}}
   {"call": {"object": NAME, "operation": OP}}     the first component with that operation
   {"message": {"object": NAME, "operation": OP}}  every component with that operation
@@ -316,6 +342,11 @@ Steps (one kind each):
                                       picture of this frame compared with a reference beside the
                                       scenario file (SQUAD_UPDATE_PICTURES=1 rewrites it)
   {"load": "SCENE"}                   load a scene at once
+  {"hostMessage": {"object": NAME, "operation": OP}}
+                                      a message from the host activity, delivered at the start
+                                      of the next frame (send it late, or twice)
+  {"hostVideo": "rewarded"|"unwatched"}  how the desktop host's rewarded videos end from now on
+                                      (default rewarded: the callback comes at once)
 A failed expect ends the run with exit code 1; a bad scenario file exits with 2.)";
 }
 

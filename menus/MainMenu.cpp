@@ -13,6 +13,7 @@ void MainMenu::describe(ScriptType<MainMenu>& t) {
         .field("QuitDialoguePanel", &MainMenu::QuitDialoguePanel)
         .field("mainMenuPanel", &MainMenu::mainMenuPanel)
         .field("optionsPanel", &MainMenu::optionsPanel)
+        .field("playerOptionsPanel", &MainMenu::playerOptionsPanel)
         .method("CallAds", &MainMenu::CallAds)
         .method("SoundOn", &MainMenu::SoundOn)
         .method("SoundOff", &MainMenu::SoundOff)
@@ -39,6 +40,7 @@ void MainMenu::start() {
 
 void MainMenu::update() {
     if (!input().getKeyDown(Key::Escape) || isHelp || optionsPanel->activeInHierarchy()) return;
+    if (playerOptionsPanel && playerOptionsPanel->activeInHierarchy()) return;
     if (mainMenuPanel->activeSelf()) {
         isQuit = true;
     } else if (QuitDialoguePanel->activeSelf()) {

@@ -18,6 +18,8 @@ public:
     Ref<SceneObject> QuitDialoguePanel;
     Ref<SceneObject> mainMenuPanel;
     Ref<SceneObject> optionsPanel;
+    // The player's options panel (opened from the options panel); it takes the back key itself.
+    Ref<SceneObject> playerOptionsPanel;
 
     static void describe(ScriptType<MainMenu>& t);
 

@@ -8,6 +8,7 @@
 #include "menus/MGE_destroyThisTimed.h"
 #include "menus/MainMenu.h"
 #include "menus/NewBehaviourScript.h"
+#include "menus/PlayerOptionsPanel.h"
 #include "menus/Popup_Text.h"
 #include "menus/RendrerFade.h"
 #include "menus/destoryTime.h"
@@ -34,6 +35,7 @@ void registerMenuScripts(platform::Registry& r) {
     r.add<rotateMountain>("rotateMountain");
     r.add<NewBehaviourScript>("NewBehaviourScript");
     r.add<FindArea>("FindArea");
+    r.add<PlayerOptionsPanel>("PlayerOptionsPanel");
 }
 
 } // namespace game

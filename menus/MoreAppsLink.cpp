@@ -1,9 +1,9 @@
 #include "menus/MoreAppsLink.h"
 
+#include "platform/core/ContentFiles.h"
 #include "platform/core/World.h"
 #include "platform/host/Host.h"
 
-#include <fstream>
 
 namespace game {
 
@@ -11,12 +11,12 @@ using namespace platform;
 
 std::string moreAppsAddress(World& w) {
     const std::string path = w.contentPath(kLinksFile);
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (!readContentFile(path, text)) {
         w.log().write("MoreApps: cannot open " + path);
         return {};
     }
-    Json j = Json::parse(in, nullptr, false);
+    Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         w.log().write("MoreApps: " + path + " is not a JSON object");
         return {};

@@ -12,7 +12,13 @@ PACKAGES=(
   libstb-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils
+  openjdk-17-jdk-headless
 )
+# Every lib* package above is a library: scripts/arm64-deps.sh installs its :arm64 twin for
+# the ARM cross build, so a new library goes here and nowhere else.
+
+# Sourced for the list alone: stop before installing anything.
+if [[ "${BASH_SOURCE[0]}" != "$0" ]]; then return 0; fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

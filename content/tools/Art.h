@@ -1,4 +1,4 @@
-// The three sets of pictures the texture generator makes.
+// The sets of pictures the texture generator makes.
 #pragma once
 #include "Output.h"
 
@@ -7,5 +7,8 @@ namespace art {
 void makeHud(Output& out);
 void makeMenus(Output& out);
 void makeWorld(Output& out);
+// The score mode: its named resources, and its designer-set end-screen images.
+void makeScoreResources(Output& out);
+void makeScoreTextures(Output& out);
 
 } // namespace art

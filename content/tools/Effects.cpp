@@ -244,6 +244,62 @@ Samples uiClick() {
 
 } // namespace
 
+// The bolt worked after a sniper shot: lift, pull back, push home, lock down.
+Samples boltCycle() {
+    Samples s = silence(0.75f);
+    Noise noise(21);
+    struct Click {
+        float at, hz, q, level, time;
+    };
+    const Click clicks[] = {{0.02f, 1800, 6, 0.7f, 0.012f},  {0.12f, 2600, 5, 0.9f, 0.02f},
+                            {0.17f, 900, 3, 0.35f, 0.05f},   {0.42f, 2200, 6, 1.0f, 0.018f},
+                            {0.47f, 3200, 8, 0.6f, 0.01f},   {0.58f, 1500, 5, 0.8f, 0.015f}};
+    for (const Click& c : clicks) {
+        Biquad bp = Biquad::bandpass(R, c.hz, c.q);
+        size_t start = size_t(c.at * R);
+        for (size_t i = 0; start + i < s.size() && i < size_t(0.1f * R); ++i)
+            s[start + i] += bp(noise()) * hit(i / R, 0.0004f, c.time) * c.level * 3;
+    }
+    // The bolt sliding between the clicks.
+    Biquad slide = Biquad::bandpass(R, 4200, 2);
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = i / R;
+        float back = gate(t - 0.14f, 0.01f, 0.1f, 0.02f), home = gate(t - 0.3f, 0.01f, 0.11f, 0.02f);
+        s[i] += slide(noise()) * (back + home) * 0.12f;
+    }
+    return s;
+}
+
+// A bullet striking stone or earth: a sharp snap, grit and a short dull thud.
+Samples bulletImpact() {
+    Samples s = silence(0.5f);
+    Noise noise(23);
+    Biquad snapHp = Biquad::highpass(R, 2500), gritBp = Biquad::bandpass(R, 1400, 1.5f), thudLp = Biquad::lowpass(R, 220);
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = i / R, n = noise();
+        s[i] = snapHp(n) * decay(t, 0.004f) * 1.2f + gritBp(n) * hit(t - 0.003f, 0.002f, 0.06f) * 0.9f +
+               thudLp(n) * hit(t, 0.002f, 0.05f) * 1.6f;
+    }
+    for (float& v : s) v = drive(v, 1.5f);
+    return s;
+}
+
+// A bullet striking a body: a wet slap and a low knock.
+Samples fleshHit() {
+    Samples s = silence(0.45f);
+    Noise noise(25);
+    Biquad slapBp = Biquad::bandpass(R, 900, 1.2f), knockLp = Biquad::lowpass(R, 160);
+    float phase = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = i / R, n = noise();
+        phase += (70 + 60 * decay(t, 0.03f)) / R;
+        s[i] = slapBp(n) * hit(t, 0.001f, 0.035f) * 1.4f + knockLp(n) * hit(t, 0.003f, 0.08f) * 1.2f +
+               std::sin(tau * phase) * hit(t, 0.002f, 0.09f) * 0.8f;
+    }
+    for (float& v : s) v = drive(v, 1.8f);
+    return s;
+}
+
 void makeEffects(Output& out) {
     saveWav(out, shot({}), "rifle_shot.wav", "the soldier's rifle shot (fire button)");
     ShotSound enemy;
@@ -265,6 +321,29 @@ void makeEffects(Output& out) {
             true);
     saveWav(out, deathCry(), "death_cry.wav", "a soldier's cry when he falls", 0.85f);
     saveWav(out, uiClick(), "ui_click.wav", "button click of the menus and panels", 0.7f);
+    ShotSound sniper;
+    sniper.length = 1.6f;
+    sniper.crack = 1.2f;
+    sniper.crackHz = 2600;
+    sniper.bodyHz = 3000;
+    sniper.bodyTime = 0.07f;
+    sniper.thumpHz = 85;
+    sniper.thump = 1.0f;
+    sniper.tail = 0.35f;
+    sniper.tailTime = 0.6f;
+    sniper.echo = 0.4f;
+    sniper.seed = 11;
+    saveWav(out, shot(sniper), "sniper_shot.wav", "the sniper rifle's shot, rolling over the town");
+    ShotSound heavy = sniper;
+    heavy.thumpHz = 60;
+    heavy.thump = 1.3f;
+    heavy.bodyHz = 2200;
+    heavy.tailTime = 0.8f;
+    heavy.seed = 12;
+    saveWav(out, shot(heavy), "heavy_rifle_shot.wav", "the heavy sniper rifle's shot, deeper and longer");
+    saveWav(out, boltCycle(), "bolt_reload.wav", "the sniper rifle's bolt worked after a shot", 0.7f);
+    saveWav(out, bulletImpact(), "bullet_impact.wav", "a bullet striking stone or earth", 0.8f);
+    saveWav(out, fleshHit(), "flesh_hit.wav", "a bullet striking a body", 0.85f);
 }
 
 } // namespace art

@@ -245,6 +245,8 @@ void makeMenus(Output& out) {
     dialog(out, "panel_mission_complete.png", 512, 384, "MISSION COMPLETE", hex(0x5a9a34), iconThreeStars,
            "mission-complete dialog");
     dialog(out, "panel_options.png", 512, 384, "OPTIONS", hex(0x6a7a70), iconGear, "options panel (sound and music buttons)");
+    dialog(out, "panel_controls.png", 1000, 560, "CONTROLS AND PICTURE", hex(0x6a7a70), iconGear,
+           "the player's options panel of both menus (layout, sensitivity, picture)");
     dialog(out, "panel_quit.png", 512, 320, "QUIT GAME?", pal::amber, iconExit, "quit dialog of the squad menu");
     buttons(out);
     menuIcon(out, "icon_sound_on.png", hex(0x4f8f3a), iconSpeaker({64, 62}, 34, true), "sound is on (options)");

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the art generators and rewrites content/textures and content/sounds from them.
+# Builds the art generators and rewrites content/textures, content/resources and content/sounds
+# from them.
 # The output is deterministic, so a run without code changes leaves git clean.
 set -euo pipefail
 
@@ -11,6 +12,6 @@ cmake -S "$tools" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C "$build" -j"${JOBS:-5}" make_textures make_sounds
 
 echo "textures:"
-"$build/make_textures" "$content/textures"
+"$build/make_textures" "$content/textures" "$content/resources"
 echo "sounds:"
 "$build/make_sounds" "$content/sounds"

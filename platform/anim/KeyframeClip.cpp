@@ -1,9 +1,9 @@
 #include "platform/anim/KeyframeClip.h"
 
+#include "platform/core/ContentFiles.h"
 #include "platform/core/Errors.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace platform {
 
@@ -117,11 +117,11 @@ KeyframeClip KeyframeClip::fromJson(const Json& j, const std::string& where) {
 }
 
 KeyframeClip KeyframeClip::load(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw LoadError(file + ": cannot open the clip file");
+    std::string text;
+    if (!readContentFile(file, text)) throw LoadError(file + ": cannot open the clip file");
     Json j;
     try {
-        j = Json::parse(in);
+        j = Json::parse(text);
     } catch (const Json::parse_error& e) {
         throw LoadError(file + ": not valid JSON (" + e.what() + ")");
     }

@@ -1,5 +1,6 @@
 #include "platform/audio/SoundData.h"
 
+#include "platform/core/ContentFiles.h"
 #include "platform/core/Errors.h"
 
 #include <vorbis/vorbisfile.h>
@@ -7,18 +8,40 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace platform {
 
 namespace {
 
 std::vector<uint8_t> readFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError(file + ": cannot open the sound file");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    if (!readContentFile(file, bytes)) throw LoadError(file + ": cannot open the sound file");
+    return {bytes.begin(), bytes.end()};
 }
+
+// Vorbis reads from memory: the content may not be a file on disk.
+struct MemoryStream {
+    const std::vector<uint8_t>* bytes;
+    size_t at = 0;
+    static size_t read(void* dst, size_t size, size_t count, void* self) {
+        auto* m = static_cast<MemoryStream*>(self);
+        if (size == 0) return 0;
+        const size_t n = std::min(count, (m->bytes->size() - m->at) / size);
+        std::memcpy(dst, m->bytes->data() + m->at, n * size);
+        m->at += n * size;
+        return n;
+    }
+    static int seek(void* self, ogg_int64_t offset, int whence) {
+        auto* m = static_cast<MemoryStream*>(self);
+        const auto size = static_cast<ogg_int64_t>(m->bytes->size());
+        ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->at) : size;
+        ogg_int64_t to = base + offset;
+        if (to < 0 || to > size) return -1;
+        m->at = static_cast<size_t>(to);
+        return 0;
+    }
+    static long tell(void* self) { return static_cast<long>(static_cast<MemoryStream*>(self)->at); }
+};
 
 uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -97,9 +120,11 @@ SoundData readWavBytes(const std::vector<uint8_t>& b, const std::string& name) {
 
 SoundData readWav(const std::string& file) { return readWavBytes(readFile(file), file); }
 
-SoundData readOgg(const std::string& file) {
+static SoundData readOggBytes(const std::vector<uint8_t>& bytes, const std::string& file) {
     OggVorbis_File vf;
-    int err = ov_fopen(file.c_str(), &vf);
+    MemoryStream stream{&bytes};
+    const ov_callbacks io{&MemoryStream::read, &MemoryStream::seek, nullptr, &MemoryStream::tell};
+    int err = ov_open_callbacks(&stream, &vf, nullptr, 0, io);
     if (err != 0) throw LoadError(file + ": not a readable Ogg Vorbis file (error " + std::to_string(err) + ")");
     struct Closer {
         OggVorbis_File* f;
@@ -129,15 +154,12 @@ SoundData readOgg(const std::string& file) {
     return s;
 }
 
+SoundData readOgg(const std::string& file) { return readOggBytes(readFile(file), file); }
+
 SoundData readSound(const std::string& file) {
-    char magic[4] = {};
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw LoadError(file + ": cannot open the sound file");
-        in.read(magic, 4);
-    }
-    if (std::memcmp(magic, "OggS", 4) == 0) return readOgg(file);
-    if (std::memcmp(magic, "RIFF", 4) == 0) return readWav(file);
+    const std::vector<uint8_t> bytes = readFile(file);
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return readOggBytes(bytes, file);
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) return readWavBytes(bytes, file);
     throw LoadError(file + ": neither a WAV nor an Ogg Vorbis file");
 }
 

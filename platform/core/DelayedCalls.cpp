@@ -169,7 +169,16 @@ void RoutineScheduler::waitSeconds(Routine::Handle h, float seconds) {
 void RoutineScheduler::waitFrame(Routine::Handle h) { addWait(h, 0, Wait::Frame); }
 
 void RoutineScheduler::resume(Routine::Handle h) {
+    Routine::Handle outer = std::exchange(current_, h);
+    const bool outerEnded = std::exchange(currentEnded_, false);
     h.resume();
+    current_ = outer;
+    if (std::exchange(currentEnded_, outerEnded)) {
+        // Ended from inside itself: now that it has suspended, it can go.
+        release(h.promise().slot);
+        h.destroy();
+        return;
+    }
     auto& p = h.promise();
     if (p.error) {
         std::exception_ptr err = std::exchange(p.error, nullptr);
@@ -189,16 +198,26 @@ void RoutineScheduler::finish(uint32_t i) {
     if (s.prev != kNone) slots_[s.prev].next = s.next;
     else s.owner->firstRoutine_ = s.next;
     if (s.next != kNone) slots_[s.next].prev = s.prev;
+    s.owner = nullptr;
+    s.prev = s.next = kNone;
+    --running_;
+    if (h == current_) {
+        // Its frame is running: the slot and the frame go once it has suspended (see resume).
+        currentEnded_ = true;
+        return;
+    }
+    release(i);
+    h.destroy(); // last: its locals' destructors may start routines and move the slots
+}
+
+void RoutineScheduler::release(uint32_t i) {
+    Slot& s = slots_[i];
     if (s.wait == Wait::Timed) ++stale_; // its entry stays in the heap until it comes up
     s.wait = Wait::None;
     s.h = {};
-    s.owner = nullptr;
     ++s.gen;
-    s.prev = kNone;
     s.next = freeSlots_;
     freeSlots_ = i;
-    --running_;
-    h.destroy(); // last: its locals' destructors may start routines and move the slots
 }
 
 void RoutineScheduler::dropStaleWaits() {
@@ -287,7 +306,7 @@ void RoutineScheduler::clear() {
     // The owners are still there (the World clears routines before its objects).
     for (Slot& s : slots_)
         if (s.h) {
-            s.owner->firstRoutine_ = kNone;
+            if (s.owner) s.owner->firstRoutine_ = kNone;
             s.h.destroy();
         }
     slots_.clear();

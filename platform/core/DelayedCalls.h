@@ -92,11 +92,16 @@ private:
     };
     void resume(Routine::Handle h);
     void finish(uint32_t slot);
+    void release(uint32_t slot);
     bool current(const Waiting& w) const { return slots_[w.slot].gen == w.gen && slots_[w.slot].h; }
     void addWait(Routine::Handle h, Micros due, Wait kind);
     void dropStaleWaits();
 
     World& world_;
+    // The routine being resumed: ending it (its object destroyed at once from inside it) must
+    // not free its frame under its own feet, so that waits until it has suspended.
+    Routine::Handle current_;
+    bool currentEnded_ = false;
     std::vector<Slot> slots_;
     uint32_t freeSlots_ = kNone;
     size_t running_ = 0;

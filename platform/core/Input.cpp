@@ -48,9 +48,10 @@ Input::Finger& Input::finger(int id) {
     return fingers_.back();
 }
 
-void Input::setFinger(int id, bool down, Vec2 position) {
+void Input::setFinger(int id, bool down, Vec2 position, bool fromMouse) {
     Finger& f = finger(id);
     f.pos = position;
+    if (down && !f.down) f.mouse = fromMouse;
     f.canceled = false;
     if (!down && f.down && !f.wasDown) {
         // Down and up again before any frame saw it: report the touch for one frame first.
@@ -70,6 +71,16 @@ void Input::setKey(Key k, bool down) {
     rawKeys_[i] = down;
 }
 
+void Input::setMouseButton(MouseButton b, bool down) {
+    auto i = static_cast<size_t>(b);
+    if (i >= rawButtons_.size()) return;
+    if (!down && rawButtons_[i] && !buttons_[i]) {
+        releaseButtonNext_[i] = true; // clicked between two frames: seen down for one frame
+        return;
+    }
+    rawButtons_[i] = down;
+}
+
 void Input::cancelFinger(int id) {
     Finger& f = finger(id);
     f.down = false;
@@ -86,6 +97,12 @@ void Input::beginFrame(float now) {
             releaseKeyNext_[i] = false;
         }
     prevPointerDown_ = pointerDown_;
+    prevButtons_ = buttons_;
+    buttons_ = rawButtons_;
+    for (size_t i = 0; i < rawButtons_.size(); ++i)
+        if (releaseButtonNext_[i]) rawButtons_[i] = releaseButtonNext_[i] = false;
+    scroll_ = rawScroll_;
+    rawScroll_ = 0;
 
     for (auto& f : fingers_) {
         Touch t;
@@ -109,6 +126,7 @@ void Input::beginFrame(float now) {
         t.deltaPosition = f.pos - f.prevPos;
         t.tapCount = f.tapCount;
         t.startPosition = f.start;
+        t.fromMouse = f.mouse;
         f.prevPos = f.pos;
         f.wasDown = f.down;
         if (f.releaseNext) {

@@ -19,7 +19,11 @@ struct Touch {
     Vec2 deltaPosition{0}; // since the last frame
     int tapCount = 1;
     Vec2 startPosition{0}; // where the finger went down
+    bool fromMouse = false; // the window's mouse, standing in for a finger
 };
+
+// Mouse buttons besides the left one, which the window reports as a finger.
+enum class MouseButton : uint8_t { Right, Middle, Count };
 
 enum class Key : uint8_t {
     Escape, LeftControl, LeftShift, Space, Return, F, Q, W, A, S, D, E, R, Z, C, P,
@@ -33,11 +37,14 @@ class Input {
 public:
     // --- what the sources call ---
     // Finger state as the device sees it; phases are worked out per frame.
-    void setFinger(int id, bool down, Vec2 position);
+    void setFinger(int id, bool down, Vec2 position, bool fromMouse = false);
     void cancelFinger(int id);
     void setKey(Key k, bool down);
     void setMouse(Vec2 position, bool leftDown) { rawMouse_ = position, rawMouseDown_ = leftDown; }
     void setScreen(int w, int h) { screenW_ = w, screenH_ = h; }
+    void setMouseButton(MouseButton b, bool down);
+    // Wheel notches (positive away from the user); they add up until the next frame.
+    void addScroll(float notches) { rawScroll_ += notches; }
 
     // Called by the World at the start of a frame.
     void beginFrame(float unscaledNow);
@@ -49,6 +56,12 @@ public:
     bool getKey(Key k) const { return keys_[static_cast<size_t>(k)]; }
     bool getKeyDown(Key k) const { return keys_[static_cast<size_t>(k)] && !prevKeys_[static_cast<size_t>(k)]; }
     bool getKeyUp(Key k) const { return !keys_[static_cast<size_t>(k)] && prevKeys_[static_cast<size_t>(k)]; }
+    bool getMouseButton(MouseButton b) const { return buttons_[static_cast<size_t>(b)]; }
+    bool getMouseButtonDown(MouseButton b) const {
+        return buttons_[static_cast<size_t>(b)] && !prevButtons_[static_cast<size_t>(b)];
+    }
+    // Wheel notches of this frame.
+    float scrollDelta() const { return scroll_; }
     // -1..1 from arrows / WASD.
     float horizontal() const;
     float vertical() const;
@@ -63,7 +76,7 @@ public:
 private:
     struct Finger {
         int id = 0;
-        bool down = false, wasDown = false, canceled = false, releaseNext = false;
+        bool down = false, wasDown = false, canceled = false, releaseNext = false, mouse = false;
         Vec2 pos{0}, prevPos{0}, start{0};
         int tapCount = 1;
         float lastUp = -10.0f;
@@ -74,6 +87,9 @@ private:
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
     std::array<bool, static_cast<size_t>(Key::Count)> rawKeys_{}, keys_{}, prevKeys_{}, releaseKeyNext_{};
+    std::array<bool, static_cast<size_t>(MouseButton::Count)> rawButtons_{}, buttons_{}, prevButtons_{},
+        releaseButtonNext_{};
+    float rawScroll_ = 0, scroll_ = 0;
     Vec2 rawMouse_{0}, pointer_{0};
     bool rawMouseDown_ = false, pointerDown_ = false, prevPointerDown_ = false;
     int screenW_ = 1920, screenH_ = 1080;

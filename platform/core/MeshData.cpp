@@ -1,8 +1,8 @@
 #include "platform/core/MeshData.h"
 
+#include "platform/core/ContentFiles.h"
 #include "platform/core/Errors.h"
 
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -202,8 +202,9 @@ std::shared_ptr<const MeshData> MeshData::primitive(const std::string& name) {
 }
 
 MeshData MeshData::loadObj(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw LoadError(path + ": cannot open mesh file");
+    std::string text;
+    if (!readContentFile(path, text)) throw LoadError(path + ": cannot open mesh file");
+    std::istringstream in(text);
     std::vector<Vec3> v, vn;
     std::vector<Vec2> vt;
     MeshData m;

@@ -23,6 +23,7 @@ void World::discardObjects() {
     owned_.clear();
     byName_.clear();
     byTag_.clear();
+    byType_.clear();
 }
 
 // ---------------------------------------------------------------- indexes
@@ -117,6 +118,7 @@ void World::componentAttached(Component& c) {
             if (f.label) f.label(c);
     c.order_ = nextOrder_++;
     components_.push_back(&c);
+    if (c.type_) byType_[c.type_].push_back(&c);
     const uint8_t hooks = c.type_ ? c.type_->hooks : static_cast<uint8_t>(kAllHooks);
     if (hooks & kHookFixedUpdate) fixedUpdaters_.push_back(&c);
     if (hooks & kHookUpdate) updaters_.push_back(&c);
@@ -130,7 +132,8 @@ void World::componentAttached(Component& c) {
 }
 
 void World::wakeComponent(Component& c) {
-    if (!c.owner_->activeInHierarchy_) return;
+    // An earlier component's awake may have destroyed the object at once.
+    if (!c.owner_->live_ || !c.alive() || !c.owner_->activeInHierarchy_) return;
     if (!c.awoken_) {
         c.awoken_ = true;
         guarded(&c, "awake", [&] { c.awake(); });
@@ -210,16 +213,52 @@ void World::destroy(Component& c) {
         componentsToDestroy_.push_back(&c);
 }
 
+void World::destroyImmediate(SceneObject& obj) {
+    // Storage and the frame's lists are settled at the end of the frame (componentsDirty_):
+    // a pass may be walking them right now, perhaps inside one of this object's own hooks.
+    destroyNow(obj);
+}
+
 void World::keepAcrossLoads(SceneObject& obj) { obj.root()->keep_ = true; }
+
+void World::typeIndexRemove(Component& c) {
+    if (!c.type_) return;
+    auto it = byType_.find(c.type_);
+    if (it == byType_.end()) return;
+    std::erase(it->second, &c);
+    if (it->second.empty()) byType_.erase(it);
+}
+
+Component* World::findFirstComponent(const TypeInfo& type) const {
+    Component* best = nullptr;
+    for (auto& [t, list] : byType_) {
+        if (!t->isA(&type)) continue;
+        for (Component* c : list) {
+            if (best && c->order_ > best->order_) break;
+            if (c->owner_->activeInHierarchy_ && c->owner_->live_) {
+                best = c;
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+Component* World::findFirstComponent(std::string_view typeName) const {
+    const TypeInfo* t = registry_.find(typeName);
+    return t ? findFirstComponent(*t) : nullptr;
+}
 
 void World::destroyNow(SceneObject& o) {
     if (!o.live_) return;
     o.live_ = false;
     o.destroyPending_ = true;
+    // The frame's passes skip it from here on, also later in a pass that is running now.
+    for (auto& cp : o.components_) cp->ownerActive_ = false;
     std::vector<SceneObject*> kids = o.children_;
     for (SceneObject* k : kids) destroyNow(*k);
-    for (auto& cp : o.components_) {
-        Component& c = *cp;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
         if (c.enableNotified_) {
             c.enableNotified_ = false;
             guarded(&c, "onDisable", [&] { c.onDisable(); });
@@ -227,10 +266,14 @@ void World::destroyNow(SceneObject& o) {
         if (c.awoken_) guarded(&c, "onDestroy", [&] { c.onDestroy(); });
         routines_.endAll(c);
         for (Service* s : serviceList_) s->componentRemoved(c);
+        typeIndexRemove(c);
     }
     indexRemove(byName_, o.name_, &o);
     indexRemove(byTag_, o.tag_, &o);
     if (o.parent_ && o.parent_->live_) std::erase(o.parent_->children_, &o);
+    // Refs see it gone now; pending delayed calls of its scripts are skipped by the same flag.
+    for (auto& cp : o.components_) cp->markDead();
+    o.markDead();
     componentsDirty_ = true;
 }
 
@@ -263,6 +306,7 @@ void World::flushDestroyed() {
             if (c->awoken_) guarded(c, "onDestroy", [&] { c->onDestroy(); });
             routines_.endAll(*c);
             for (Service* s : serviceList_) s->componentRemoved(*c);
+            typeIndexRemove(*c);
             std::erase(components_, c);
             std::erase(fixedUpdaters_, c);
             std::erase(updaters_, c);
@@ -494,6 +538,7 @@ void World::stepMicros(Micros unscaled) {
     log_.setFrame(clock_.frame());
     input_.setScreen(screen_.width, screen_.height);
     input_.beginFrame(toSeconds(clock_.unscaledTime()));
+    for (Service* s : serviceList_) s->frameStart();
 
     // 2. start
     runStart();

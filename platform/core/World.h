@@ -25,6 +25,7 @@ namespace platform {
 class Service {
 public:
     virtual ~Service() = default;
+    virtual void frameStart() {}             // after the clock and input, before start(): host messages
     virtual void beforeFixedStep() {}        // e.g. sync moved colliders
     virtual void fixedStep(float /*dt*/) {} // after the scripts' fixedUpdate
     virtual void afterUpdate() {}            // after update(), before delayed calls
@@ -81,6 +82,12 @@ public:
     // Destroys at the end of this frame (or after `delaySeconds` of game time).
     void destroy(SceneObject& obj, float delaySeconds = 0);
     void destroy(Component& c);
+    // Destroys now: onDisable and onDestroy run, routines and delayed calls end, and finds,
+    // Refs and the frame's passes stop seeing the object (and its children) at once. For the few
+    // cases that cannot wait for the end of the frame, such as a second copy of a single-instance
+    // object. Safe from any hook, the object's own included: the storage itself is released at
+    // the end of the frame, so nothing that is iterating holds a dangling pointer.
+    void destroyImmediate(SceneObject& obj);
     void keepAcrossLoads(SceneObject& obj);
     // First active object of that name / tag in scene order; indexed, no scan of the scene.
     SceneObject* find(std::string_view name) const;
@@ -95,6 +102,14 @@ public:
     size_t objectCount() const { return order_.size(); }
     // Every component in scene order; the frame iterates this.
     const std::vector<Component*>& components() const { return components_; }
+    // The first component of the type (or of a type derived from it) on an active object, in
+    // scene order. Components are indexed by type, so this looks at that type's components only.
+    Component* findFirstComponent(const TypeInfo& type) const;
+    Component* findFirstComponent(std::string_view typeName) const;
+    template <class T> T* findFirstComponent() const {
+        const TypeInfo* t = registry_.find<T>();
+        return t ? dynamic_cast<T*>(findFirstComponent(*t)) : nullptr;
+    }
 
     // Copy of an object (with its children and components) at a position and rotation.
     // Its references to itself or its children point at the copy.
@@ -265,6 +280,9 @@ private:
     // Those of components_ whose type has the hook, in the same order.
     std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
     Index byName_, byTag_;
+    // Live components by exact type, in scene order.
+    std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
+    void typeIndexRemove(Component& c);
     uint64_t nextOrder_ = 1;
     std::vector<SceneObject*> toDestroy_;
     std::vector<Component*> componentsToDestroy_;

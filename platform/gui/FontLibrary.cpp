@@ -2,12 +2,17 @@
 
 #include "platform/core/Log.h"
 
+#ifndef __ANDROID__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstring>
+#ifdef __ANDROID__
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -28,6 +33,19 @@ struct FontLibrary::Face {
 };
 
 namespace {
+#ifdef __ANDROID__
+// Phones have no fontconfig; their system font folder holds a CJK font (face 2 of the
+// collection is Simplified Chinese) and, on older ones, the fallback font.
+struct SystemFont {
+    const char* file;
+    int index;
+};
+constexpr SystemFont kSystemFonts[] = {
+    {"/system/fonts/NotoSansCJK-Regular.ttc", 2},
+    {"/system/fonts/DroidSansFallback.ttf", 0},
+    {"/system/fonts/Roboto-Regular.ttf", 0},
+};
+#else
 bool matchFont(FcPattern* pat, std::string& file, int& index) {
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
@@ -47,6 +65,7 @@ bool matchFont(FcPattern* pat, std::string& file, int& index) {
     }
     return ok;
 }
+#endif
 } // namespace
 
 FontLibrary::FontLibrary(Log& log) : log_(log), atlas_(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0) {
@@ -57,12 +76,17 @@ FontLibrary::FontLibrary(Log& log) : log_(log), atlas_(static_cast<size_t>(kAtla
         return;
     }
     ft_ = lib;
+#ifdef __ANDROID__
+    for (const SystemFont& f : kSystemFonts)
+        if (::access(f.file, R_OK) == 0 && loadFace(f.file, f.index)) break;
+#else
     FcInit();
     std::string file;
     int index = 0;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("WenQuanYi Micro Hei"));
     if (matchFont(pat, file, index)) loadFace(file, index);
     FcPatternDestroy(pat);
+#endif
     if (faces_.empty()) log_.write("FontLibrary: no font found; text is drawn as boxes");
     clearAtlas();
 }
@@ -96,6 +120,7 @@ FontLibrary::Face* FontLibrary::faceFor(char32_t cp) {
             found = f.get();
             break;
         }
+#ifndef __ANDROID__
     if (!found && ft_) {
         // Ask fontconfig for any font that has the character.
         FcPattern* pat = FcPatternCreate();
@@ -109,6 +134,7 @@ FontLibrary::Face* FontLibrary::faceFor(char32_t cp) {
         FcCharSetDestroy(cs);
         FcPatternDestroy(pat);
     }
+#endif
     faceOf_[cp] = found;
     return found;
 }

@@ -198,6 +198,8 @@ GuiDrawEntry& Gui::record(GuiDrawKind kind, Rect r, const GuiStyle* style, std::
 }
 
 void Gui::drawTexture(Rect r, const TextureRef& texture) {
+    // An unset texture (a resource that was not there) draws nothing.
+    if (texture.empty()) return;
     GuiDrawEntry& e = record(GuiDrawKind::Texture, r, nullptr, {});
     e.texture.path = texture.path;
 }

@@ -1,9 +1,9 @@
 #include "platform/gui/GuiStyle.h"
 
+#include "platform/core/ContentFiles.h"
 #include "platform/core/World.h"
 #include "platform/gui/Gui.h"
 
-#include <fstream>
 
 namespace platform {
 
@@ -189,9 +189,9 @@ void FieldCodec<GuiSkin>::read(const Json& j, GuiSkin& v, LoadContext& c) {
         Gui* gui = c.world().findService<Gui>();
         if (!gui || gui->contentFolder().empty()) c.fail("no content folder known to read skin \"" + rel + "\"");
         const std::string file = gui->contentFolder() + "/" + rel;
-        std::ifstream in(file);
-        if (!in) c.fail("cannot open skin file \"" + rel + "\"");
-        Json doc = Json::parse(in, nullptr, false);
+        std::string text;
+        if (!readContentFile(file, text)) c.fail("cannot open skin file \"" + rel + "\"");
+        Json doc = Json::parse(text, nullptr, false);
         if (doc.is_discarded()) c.fail("skin file \"" + rel + "\" is not valid JSON");
         if (!doc.is_object()) c.fail("skin file \"" + rel + "\" must hold an object");
         FileContext fc(c, file);

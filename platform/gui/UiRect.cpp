@@ -39,6 +39,17 @@ Rect UiRect::resolve() const {
     return {px - w * ax, py - h * ay, w, h};
 }
 
+void UiRect::mirrorAndScale(bool mirror, float sizeScale) {
+    if (mirror) {
+        const auto a = static_cast<int>(anchor);
+        const int column = a % 3;
+        anchor = static_cast<TextAlignment>(a - column + (2 - column));
+        offset.x = -offset.x;
+    }
+    if (size.x > 0) size.x *= sizeScale;
+    if (size.y > 0) size.y *= sizeScale;
+}
+
 const UiRect* findUiRect(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->parent())
         if (const UiRect* r = p->getComponent<UiRect>()) return r;

@@ -25,6 +25,10 @@ public:
     Rect resolve() const;
     // Reference pixels to screen pixels.
     float scale() const;
+    // For a player's HUD layout: moves the widget to its mirror place across its parent (the
+    // anchor's side flips, the offset's x turns round) and scales its size by `sizeScale`
+    // about its anchor. Both leave it as it is at (false, 1).
+    void mirrorAndScale(bool mirror, float sizeScale);
 };
 
 // The UiRect on this object or its nearest parent that has one, or null.

@@ -1,8 +1,12 @@
 #include "platform/host/DesktopHost.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <spawn.h>
+#include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -15,14 +19,48 @@ DesktopHost::~DesktopHost() {
     reapChildren();
 }
 
+namespace {
+bool isProgram(const std::string& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
+}
+
+// The program's file: a name with a slash as it stands, else the first executable of that name
+// on PATH. Looked up here rather than left to posix_spawnp, because where the spawn cannot
+// report a failed exec back (user-mode emulators run it as a plain fork) a missing program
+// would count as started.
+bool findProgram(const std::string& name, std::string& file) {
+    if (name.empty()) return false;
+    if (name.find('/') != std::string::npos) {
+        file = name;
+        return isProgram(file);
+    }
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const size_t colon = dirs.find(':');
+        std::string_view dir = dirs.substr(0, colon);
+        file.assign(dir.empty() ? "." : dir);
+        file += '/';
+        file += name;
+        if (isProgram(file)) return true;
+        if (colon == std::string_view::npos) return false;
+        dirs.remove_prefix(colon + 1);
+    }
+}
+} // namespace
+
 int DesktopHost::spawnProcess(const std::vector<std::string>& argv, int& pid) {
+    pid = -1;
+    std::string file;
+    if (argv.empty() || !findProgram(argv[0], file)) return ENOENT;
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t child = 0;
-    int rc = ::posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ);
+    int rc = ::posix_spawn(&child, file.c_str(), nullptr, nullptr, args.data(), environ);
     pid = rc == 0 ? static_cast<int>(child) : -1;
     return rc;
 }

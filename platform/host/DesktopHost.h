@@ -24,7 +24,8 @@ public:
     bool openUrl(std::string_view url) override;
     HostMode mode() const { return mode_; }
 
-    // Tests put a recorder here; the default spawns with posix_spawnp, never through a shell.
+    // Tests put a recorder here; the default looks the program up on PATH and spawns it, never
+    // through a shell.
     void setSpawner(Spawner s) { spawner_ = std::move(s); }
     static int spawnProcess(const std::vector<std::string>& argv, int& pid);
 

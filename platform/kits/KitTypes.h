@@ -1,4 +1,5 @@
-// Registration of the movement kits (SmoothFollow, PatrolWalk).
+// Registration of the kits: movement (SmoothFollow, PatrolWalk), the click sound and the
+// sniper kit (look, gun, rifles, bullets, hit receivers, bullet camera).
 #pragma once
 #include "platform/core/Registry.h"
 

@@ -161,4 +161,7 @@ struct ExactRayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Takes every joint off a body before it leaves the physics world for good.
+void dropJointsOf(btDiscreteDynamicsWorld& world, btRigidBody& body);
+
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
@@ -17,6 +18,7 @@ void registerPhysicsTypes(Registry& r) {
     r.add<MeshCollider, Collider>("MeshCollider");
     r.add<CharacterController, Collider>("CharacterController");
     r.add<RigidBody>("RigidBody");
+    r.add<Joint>("Joint");
 }
 
 } // namespace platform

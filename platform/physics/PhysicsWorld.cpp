@@ -155,6 +155,7 @@ PhysicsWorld::~PhysicsWorld() {
     Impl& m = *impl_;
     for (RigidBody* b : m.bodies) {
         BodyState& s = b->physicsState();
+        if (s.body) dropJointsOf(m.world, *s.body);
         if (s.inWorld) m.world.removeRigidBody(s.body.get());
         s.inWorld = false;
         b->physics_ = nullptr;
@@ -267,6 +268,7 @@ void PhysicsWorld::forget(Collider& c) {
 void PhysicsWorld::forget(RigidBody& b) {
     Impl& m = *impl_;
     BodyState& s = b.physicsState();
+    if (s.body) dropJointsOf(m.world, *s.body);
     if (s.inWorld) m.world.removeRigidBody(s.body.get());
     s.inWorld = false;
     if (Collider* c = s.collider) {

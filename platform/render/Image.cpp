@@ -1,9 +1,12 @@
 #include "platform/render/Image.h"
 
+#include "platform/core/ContentFiles.h"
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -25,7 +28,17 @@ void flipRows(std::vector<uint8_t>& px, int w, int h) {
 
 bool Image::load(const std::string& path, Image& out, std::string* error) {
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    std::string bytes;
+    if (!readContentFile(path, bytes)) {
+        if (error) *error = "cannot open the file";
+        return false;
+    }
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) {
+        if (error) *error = "file too large";
+        return false;
+    }
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) {
         if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot read";
         return false;
@@ -36,6 +49,24 @@ bool Image::load(const std::string& path, Image& out, std::string* error) {
     stbi_image_free(data);
     // Files store the top row first.
     flipRows(out.rgba, w, h);
+    return true;
+}
+
+bool Image::readSize(const std::string& path, int& width, int& height, std::string* error) {
+    int w = 0, h = 0, n = 0;
+    std::string bytes;
+    if (!readContentFile(path, bytes)) {
+        if (error) *error = "cannot open the file";
+        return false;
+    }
+    if (bytes.size() > static_cast<size_t>(INT_MAX) ||
+        !stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w,
+                               &h, &n)) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot read";
+        return false;
+    }
+    width = w;
+    height = h;
     return true;
 }
 

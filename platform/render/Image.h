@@ -16,6 +16,9 @@ struct Image {
 
     // False with a message in `error` when the file is missing or not a picture.
     static bool load(const std::string& path, Image& out, std::string* error = nullptr);
+    // The pixel size of a picture file from its header alone, without decoding it (and without
+    // a GL context). False with a message in `error` when the file is missing or not a picture.
+    static bool readSize(const std::string& path, int& width, int& height, std::string* error = nullptr);
     bool writePng(const std::string& path) const;
     // The magenta and black checker shown where a texture is missing.
     static Image checker(int size = 64, int cells = 8);

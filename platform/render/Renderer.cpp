@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/ContentFiles.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Billboard.h"
 #include "platform/render/Camera.h"
@@ -110,8 +111,7 @@ std::string Renderer::resolvePath(const std::string& path) const {
     if (path.empty() || contentDir_.empty()) return path;
     std::filesystem::path p(path);
     if (p.is_absolute()) return path;
-    std::error_code ec;
-    if (std::filesystem::exists(p, ec)) return path;
+    if (contentFileExists(path)) return path;
     return (std::filesystem::path(contentDir_) / p).string();
 }
 

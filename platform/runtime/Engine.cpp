@@ -5,6 +5,7 @@
 #include "platform/gui/Gui.h"
 #include "platform/gui/GuiRenderer.h"
 #include "platform/gui/GuiTypes.h"
+#include "platform/host/DesktopActivity.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/kits/KitTypes.h"
 #include "platform/nav/NavTypes.h"
@@ -17,6 +18,8 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Resources.h"
+#include "platform/settings/PlayerOptions.h"
 #include "platform/settings/Settings.h"
 #include "platform/window/Window.h"
 
@@ -82,6 +85,8 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     renderer_ = std::make_unique<Renderer>(w);
     renderer_->setContentDir(options_.contentDir);
     w.addService(*renderer_);
+    resources_ = std::make_unique<Resources>(w, options_.contentDir);
+    w.addService(*resources_);
     gui_ = std::make_unique<Gui>(w);
     gui_->setContentFolder(options_.contentDir);
     w.addService(*gui_);
@@ -91,8 +96,19 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     w.addService(*audio_);
     settings_ = std::make_unique<Settings>(w, options_.dataDir);
     w.addService(*settings_);
+    playerOptions_ = std::make_unique<PlayerOptions>(w, *settings_);
+    w.addService(*playerOptions_);
     host_ = std::make_unique<DesktopHost>(w, options_.mode == RunMode::Window ? HostMode::Window : HostMode::Headless);
     w.addService<Host>(*host_);
+    // A bad host configuration is one clear log line; the host calls then fail into the log.
+    HostConfig hostConfig;
+    try {
+        hostConfig = loadHostConfig(w.contentPath(kHostConfigFile));
+    } catch (const LoadError& e) {
+        w.log().write(std::string("LoadError: ") + e.what());
+    }
+    activity_ = std::make_unique<DesktopActivity>(w, *host_, std::move(hostConfig), options_.mode == RunMode::Window);
+    w.addService<HostActivity>(*activity_);
 
     queries_->addPrefix("audio", [this](const std::string& rest) {
         Json all = audio_->recordsJson();
@@ -106,6 +122,12 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     });
     queries_->addPrefix("gui", [this](const std::string&) { return gui_->toJson(); });
     queries_->addPrefix("settings:", [this](const std::string& key) { return settings_->value(key); });
+    queries_->addPrefix("host", [this](const std::string& rest) {
+        // host: every host call in order; host:METHOD: the calls of that method
+        if (rest.empty()) return activity_->callsJson();
+        if (rest[0] != ':') throw QueryError("unknown query \"host" + rest + "\"");
+        return activity_->callsJson(rest.substr(1));
+    });
     queries_->addPrefix("host.activityIndicator", [this](const std::string&) {
         return Json{{"showing", host_->activityIndicator().isShowing()},
                     {"style", host_->activityIndicator().style() == IndicatorStyle::Large ? "large" : "small"}};
@@ -157,10 +179,13 @@ Engine::~Engine() {
     world_->shutDown();
     settings_->flush();
     guiRenderer_.reset();
+    activity_.reset();
     host_.reset();
+    playerOptions_.reset();
     settings_.reset();
     audio_.reset();
     gui_.reset();
+    resources_.reset();
     renderer_.reset();
     sceneSettingsHook_.reset();
     renderSettings_.reset();

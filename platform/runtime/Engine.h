@@ -19,10 +19,13 @@ class PhysicsWorld;
 class AudioEngine;
 class RenderSettings;
 class Renderer;
+class Resources;
 class Gui;
 class GuiRenderer;
 class Settings;
+class PlayerOptions;
 class DesktopHost;
+class DesktopActivity;
 class Window;
 
 enum class RunMode { Headless, Pictures, Window };
@@ -68,6 +71,7 @@ public:
     Renderer& renderer() { return *renderer_; }
     Gui& gui() { return *gui_; }
     Settings& settings() { return *settings_; }
+    DesktopActivity& hostActivity() { return *activity_; }
 
     // Loads at once (start-up). Throws LoadError.
     void loadScene(const std::string& nameOrIndex);
@@ -98,10 +102,13 @@ private:
     std::unique_ptr<RenderSettings> renderSettings_;
     std::unique_ptr<SceneSettingsHook> sceneSettingsHook_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Resources> resources_;
     std::unique_ptr<Gui> gui_;
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<Settings> settings_;
+    std::unique_ptr<PlayerOptions> playerOptions_;
     std::unique_ptr<DesktopHost> host_;
+    std::unique_ptr<DesktopActivity> activity_;
     // Only with pictures or a window; the renderer goes before the window (its GL objects live
     // in the window's context).
     std::unique_ptr<Window> window_;

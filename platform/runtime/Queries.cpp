@@ -208,6 +208,8 @@ std::string Queries::help() {
   log | log:TEXT              the log lines (containing TEXT)
   gui | audio                 the last GUI draw list / what played
   audio:NAME                  what the object of that name played
+  host | host:METHOD          the calls made to the host activity and its classes, in order
+                              ({"frame", "method"}, with "class" and "args" for static calls)
 NAME is the first active object of that name in scene order, else the first inactive one.)";
 }
 

@@ -1,19 +1,19 @@
 #include "platform/scene/BuildList.h"
 
+#include "platform/core/ContentFiles.h"
 #include "platform/core/Errors.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 namespace platform {
 
 BuildList BuildList::load(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw LoadError(file + ": cannot open the build list");
+    std::string text;
+    if (!readContentFile(file, text)) throw LoadError(file + ": cannot open the build list");
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in);
+        j = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         throw LoadError(file + ": not valid JSON: " + e.what());
     }

@@ -1,15 +1,13 @@
 #include "platform/scene/SceneLoader.h"
 
+#include "platform/core/ContentFiles.h"
 #include "platform/scene/SceneBuilder.h"
-
-#include <filesystem>
-#include <fstream>
 
 namespace platform {
 
 SceneLoader::SceneLoader(std::string contentDir) : content_(std::move(contentDir)) {
     std::string file = content_ + "/scenes/build.json";
-    if (std::filesystem::exists(file)) build_ = BuildList::load(file);
+    if (contentFileExists(file)) build_ = BuildList::load(file);
 }
 
 void SceneLoader::attach(World& w) {
@@ -26,14 +24,12 @@ void SceneLoader::attach(World& w) {
 }
 
 Json SceneLoader::parseFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw LoadError(path + ": cannot open the file");
+    std::string text;
+    if (!readContentFile(path, text)) throw LoadError(path + ": cannot open the file");
     try {
-        return Json::parse(in);
+        return Json::parse(text);
     } catch (const Json::parse_error& e) {
         // e.byte is where the parser stopped; turn it into a line and column.
-        std::ifstream again(path);
-        std::string text((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
         size_t line = 1, col = 1;
         for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
             if (text[i] == '\n') {

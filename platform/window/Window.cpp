@@ -137,25 +137,32 @@ void Window::handleEvent(const SDL_Event& e, Input& input, ScreenInfo& screen) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (e.button.button == SDL_BUTTON_RIGHT) input.setMouseButton(MouseButton::Right, down);
+        if (e.button.button == SDL_BUTTON_MIDDLE) input.setMouseButton(MouseButton::Middle, down);
+        if (e.button.button != SDL_BUTTON_LEFT) break;
         const Vec2 p = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         // The lowest free id: 0 unless a real finger holds it.
         const int id = fingerSlot(kMouse, down);
         mouseDown_ = down;
         input.setMouse(p, down);
         if (id >= 0) {
-            input.setFinger(id, down, p);
+            input.setFinger(id, down, p, true);
             if (!down) slots_[static_cast<size_t>(id)] = kFree;
         }
         break;
     }
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        input.addScroll(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+        break;
     case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         const Vec2 p = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
         input.setMouse(p, mouseDown_);
         if (mouseDown_)
-            if (int id = fingerSlot(kMouse, false); id >= 0) input.setFinger(id, true, p);
+            if (int id = fingerSlot(kMouse, false); id >= 0) input.setFinger(id, true, p, true);
         break;
     }
     case SDL_FINGERDOWN:

@@ -2,6 +2,7 @@
 
 #include "platform/gui/Gui.h"
 #include "platform/gui/ScreenImage.h"
+#include "platform/settings/PlayerOptions.h"
 #include "platform/settings/Settings.h"
 #include "squad/flow/GameControllerNew.h"
 
@@ -57,18 +58,25 @@ ClipPlayer& FireButton::thirdPersonClips() {
     return *clips;
 }
 
+void FireButton::onDisable() {
+    // No GUI pass of this button runs while it is hidden, so nothing else would put out the
+    // flash or let go of the trigger. A button still shown sets the trigger again in its pass.
+    fireSelected = false;
+    if (SceneObject* flash = muzzelFlash.raw(); flash && flash->activeSelf()) setActiveRecursively(*flash, false);
+}
+
 void FireButton::start() {
     crouchPressedGreen = crouchPressedBrown = isZoomBrown = isZoomGreen = false;
     startFireSound = true;
     MAX_HEALTH = 1000;
     const float W = static_cast<float>(screenWidth()), H = static_cast<float>(screenHeight());
-    rectFire = {0.82f * W, 0.05f * H, 0.12f * W, 0.12f * W};
-    if (auto* img = object().getComponent<ScreenImage>()) {
-        img->pixelInset.x = 0.8f * W;
-        img->pixelInset.y = 0.1f * H;
-        img->pixelInset.width = 0.1f * W;
-        img->pixelInset.height = 0.1f * W;
-    }
+    const OptionValues& o = PlayerOptions::of(world());
+    // The touch zone moves and scales with the drawn button, so the two stay together.
+    const Rect g = fireFrame(W, H);
+    const Rect frame{g.x, H - g.y - g.height, g.width, g.height}; // in screen pixels, y up
+    rectFire = placeHud(o, {0.82f * W, 0.05f * H, 0.12f * W, 0.12f * W}, frame, W, H);
+    if (auto* img = object().getComponent<ScreenImage>())
+        img->pixelInset = placeHud(o, {0.8f * W, 0.1f * H, 0.1f * W, 0.1f * W}, frame, W, H);
     ClipPlayer& clips = thirdPersonClips();
     clips.setLayer(shootFrontPlayerAnim.name, 21);
     clips.setWrapMode(shootFrontPlayerAnim.name, WrapMode::Loop);
@@ -89,19 +97,24 @@ void FireButton::update() {
         if (fireZoneContains(rectFire, t.position)) istexFire = false;
 }
 
+Rect FireButton::fireFrame(float W, float H) { return {0.8f * W, 0.78f * H, 1.52f * 0.15f * H, 0.15f * H}; }
+
 void FireButton::onGui(Gui& gui) {
     const float W = static_cast<float>(gui.screenWidth()), H = static_cast<float>(gui.screenHeight());
     const bool editor = world().editorControls();
+    const OptionValues& o = PlayerOptions::of(world());
+    gui.setColor({1, 1, 1, o.controlOpacity});
     if (!editor) {
         for (const Touch& t : input().touches())
             if (fireZoneContains(rectFire, t.position)) istexFire = false;
+        const Rect frame = fireFrame(W, H);
         if (istexFire) {
             fireSelected = false;
-            gui.drawTexture({0.8f * W, 0.78f * H, 1.52f * 0.15f * H, 0.15f * H}, FireTexture);
+            gui.drawTexture(placeHud(o, frame, W, H), FireTexture);
             setActiveRecursively(muzzelFlash.get(), false);
         } else {
             istexFire = true;
-            gui.drawTexture({0.785f * W, 0.765f * H, 1.52f * 0.18f * H, 0.18f * H}, FireTexture);
+            gui.drawTexture(placeHud(o, {0.785f * W, 0.765f * H, 1.52f * 0.18f * H, 0.18f * H}, frame, W, H), FireTexture);
             fireSelected = true;
             thirdPersonClips().crossFade(shootFrontPlayerAnim, 0.5f);
             if (MAX_HEALTH > 0) setActiveRecursively(muzzelFlash.get(), true);
@@ -122,7 +135,7 @@ void FireButton::drawCrouchButton(Gui& gui, bool editor) {
     const float W = static_cast<float>(gui.screenWidth()), H = static_cast<float>(gui.screenHeight());
     if (editor && (GameControllerNew::isPause || GameControllerNew::isGameOver || GameControllerNew::missionCompleted))
         return;
-    const Rect r{0.85f * W, 0.3f * H, 1.52f * 0.14f * H, 0.14f * H};
+    const Rect r = placeHud(PlayerOptions::of(world()), {0.85f * W, 0.3f * H, 1.52f * 0.14f * H, 0.14f * H}, W, H);
     if (myGUISkin.customStyles.empty()) throw MissingReference("myGUISkin custom style 0");
     const GuiStyle& style = myGUISkin.customStyles[0];
     SceneObject& tp = ThirdPerson.get();

@@ -50,9 +50,14 @@ public:
     void start() override;
     void update() override;
     void onGui(Gui& gui) override;
+    // Hidden while a finger holds it (pause, level end): the shot ends with it.
+    void onDisable() override;
 
     void checkHit();
     void StartSoundAgain();
+
+    // The resting fire button (GUI pixels): the frame its pieces are placed by in the player's layout.
+    static Rect fireFrame(float W, float H);
 
 private:
     void spawnEffect(const TemplateRef& t, Vec3 at, float life);

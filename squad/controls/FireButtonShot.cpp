@@ -6,6 +6,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "squad/controls/FireButton.h"
+#include "squad/flow/GameController.h"
 #include "squad/flow/GameControllerNew.h"
 
 namespace game {
@@ -45,6 +46,7 @@ void FireButton::checkHit() {
             body->setConstraints(RigidBodyConstraints{RigidBodyConstraints::FreezeAll});
             destroy(target, 3.0f);
             GameControllerNew::score += 20;
+            GameController::score += 20;
             enemyPower = 10;
         }
     } else if (tag == "RifleEnemy") {
@@ -57,6 +59,7 @@ void FireButton::checkHit() {
             destroy(*dying, 4.0f);
             destroy(target);
             GameControllerNew::score += 20;
+            GameController::score += 20; // the score mode counts the same kills
             enemyPower = 10;
         }
     } else if (tag == "Building") {

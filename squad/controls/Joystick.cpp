@@ -1,5 +1,6 @@
 #include "squad/controls/Joystick.h"
 
+#include "platform/settings/PlayerOptions.h"
 #include "squad/controls/JoystickBG.h"
 
 namespace game {
@@ -35,7 +36,10 @@ void Joystick::collectActiveJoysticks(World& w, std::vector<Ref<Joystick>>& out)
         if (auto* j = dynamic_cast<Joystick*>(c); j && j->object().activeInHierarchy()) out.emplace_back(j);
 }
 
-void Joystick::start() { AdjustJoystick(); }
+void Joystick::start() {
+    restingAlpha_ = image().color.a;
+    AdjustJoystick();
+}
 
 void Joystick::onDestroy() {
     // The list must only hold controls that still exist: the next scene's joysticks collect it anew.
@@ -58,12 +62,42 @@ void Joystick::AdjustJoystick() {
         defaultRect.x += a.x * sw;
         defaultRect.y += a.y * sh;
         img.setAnchor({0, 0});
-        guiTouchOffset = {defaultRect.width * 0.5f, defaultRect.height * 0.5f};
-        guiCenter = {defaultRect.x + guiTouchOffset.x, defaultRect.y + guiTouchOffset.y};
-        guiBoundary.min = {defaultRect.x - guiTouchOffset.x, defaultRect.y - guiTouchOffset.y};
-        guiBoundary.max = {defaultRect.x + guiTouchOffset.x, defaultRect.y + guiTouchOffset.y};
+        // The player's layout: mirrored for the left hand, scaled about the stick's corner.
+        defaultRect = placeHud(PlayerOptions::of(world()), defaultRect, sw, sh);
+        img.pixelInset = defaultRect;
+        centreOn(defaultRect);
     }
     JoystickBG::adjust = true;
+}
+
+void Joystick::centreOn(const Rect& r) {
+    guiTouchOffset = {r.width * 0.5f, r.height * 0.5f};
+    guiCenter = {r.x + guiTouchOffset.x, r.y + guiTouchOffset.y};
+    guiBoundary.min = {r.x - guiTouchOffset.x, r.y - guiTouchOffset.y};
+    guiBoundary.max = {r.x + guiTouchOffset.x, r.y + guiTouchOffset.y};
+}
+
+Rect Joystick::floatingZone(float sw, float sh, bool leftHanded) {
+    // The bottom-left quarter strip, left of the camera pad and below the switch button.
+    const Rect z{0, 0, 0.25f * sw, 0.5f * sh};
+    return leftHanded ? Rect{sw - z.width, 0, z.width, z.height} : z;
+}
+
+bool Joystick::floatTo(Vec2 p) {
+    const OptionValues& o = PlayerOptions::of(world());
+    if (touchPad || o.joystickMode != JoystickMode::Floating) return false;
+    const float sw = static_cast<float>(screenWidth()), sh = static_cast<float>(screenHeight());
+    if (!floatingZone(sw, sh, o.leftHanded).contains(p)) return false;
+    // The stick comes to the thumb: its centre exactly where the finger landed, so it reads 0
+    // until the thumb moves (near the screen's edge its ring may reach past it).
+    ScreenImage& img = image();
+    Rect r = defaultRect;
+    r.x = p.x - r.width * 0.5f;
+    r.y = p.y - r.height * 0.5f;
+    img.pixelInset = r;
+    centreOn(r);
+    JoystickBG::adjust = true;
+    return true;
 }
 
 void Joystick::ResetJoystick() {
@@ -88,7 +122,9 @@ float sign1(float v) { return v < 0 ? -1.0f : 1.0f; }
 
 void Joystick::update() {
     ScreenImage& img = image();
-    const float s = thumbHeight * static_cast<float>(screenHeight()) / defaultScreenHeight;
+    const OptionValues& options = PlayerOptions::of(world());
+    const float s = thumbHeight * static_cast<float>(screenHeight()) / defaultScreenHeight *
+                    (touchPad ? 1.0f : options.hudScale);
     img.pixelInset.width = s;
     img.pixelInset.height = s;
 
@@ -102,8 +138,11 @@ void Joystick::update() {
         ResetJoystick();
     } else {
         for (const Touch& t : touches) {
+            // A floating stick comes to a free thumb that lands in its zone.
+            const bool floated = lastFingerId == -1 && t.phase == TouchPhase::Began && floatTo(t.position);
             const Vec2 p = t.position - guiTouchOffset;
-            const bool qualifies = touchPad ? zoneContains(touchZone, t.position) : img.hitTest(t.position);
+            const bool qualifies =
+                floated || (touchPad ? zoneContains(touchZone, t.position) : img.hitTest(t.position));
             if (qualifies && (lastFingerId == -1 || lastFingerId != t.fingerId)) {
                 if (touchPad) {
                     img.color.a = 0.15f;
@@ -131,6 +170,8 @@ void Joystick::update() {
         position.y = (img.pixelInset.y + guiTouchOffset.y - guiCenter.y) / guiTouchOffset.y;
     }
 
+    // The player's dead zone (none by default) comes first, then the designer's per-axis one.
+    if (!touchPad) position = applyDeadZone(position, options.deadZone);
     const float ax = std::abs(position.x), ay = std::abs(position.y);
     if (ax < deadZone.x)
         position.x = 0;
@@ -140,6 +181,9 @@ void Joystick::update() {
         position.y = 0;
     else if (normalize)
         position.y = sign1(position.y) * (ay - deadZone.y) / (1 - deadZone.y);
+
+    // The thumb fades with the player's control opacity; the touch pad keeps its own glow.
+    if (!touchPad) img.color.a = restingAlpha_ * options.controlOpacity;
 }
 
 } // namespace game

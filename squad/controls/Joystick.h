@@ -46,8 +46,16 @@ public:
     // Every joystick on an active object of the world, for the class-wide lists.
     static void collectActiveJoysticks(World& w, std::vector<Ref<Joystick>>& out);
 
+    // The zone in which a floating joystick comes to the thumb (screen pixels, bottom-left origin).
+    static Rect floatingZone(float screenW, float screenH, bool leftHanded);
+
 private:
     ScreenImage& image();
+    // Centre, reach and touch offset for the stick resting at `r`.
+    void centreOn(const Rect& r);
+    // In floating mode, moves the stick under a thumb that lands in its zone; false otherwise.
+    bool floatTo(Vec2 p);
+    float restingAlpha_ = 1.0f;
 };
 
 } // namespace game

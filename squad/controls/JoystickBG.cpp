@@ -1,6 +1,7 @@
 #include "squad/controls/JoystickBG.h"
 
 #include "platform/gui/ScreenImage.h"
+#include "platform/settings/PlayerOptions.h"
 
 namespace game {
 
@@ -11,10 +12,19 @@ void JoystickBG::describe(ScriptType<JoystickBG>& t) {
         .method("AdjustBG", &JoystickBG::AdjustBG);
 }
 
-void JoystickBG::start() { AdjustBG(); }
+void JoystickBG::start() {
+    if (auto* ring = object().getComponent<ScreenImage>()) restingAlpha_ = ring->color.a;
+    AdjustBG();
+}
 
 void JoystickBG::fixedUpdate() {
     if (adjust) AdjustBG();
+}
+
+void JoystickBG::update() {
+    // The ring fades with the player's control opacity.
+    if (auto* ring = object().getComponent<ScreenImage>())
+        ring->color.a = restingAlpha_ * PlayerOptions::of(world()).controlOpacity;
 }
 
 void JoystickBG::AdjustBG() {
@@ -26,7 +36,7 @@ void JoystickBG::AdjustBG() {
     if (!ring) throw MissingReference("screen image of the ring");
     const Rect P = thumb->pixelInset;
     const float sw = static_cast<float>(screenWidth()), sh = static_cast<float>(screenHeight());
-    const float b = bgHeight * sh / defaultScreenHeight;
+    const float b = bgHeight * sh / defaultScreenHeight * PlayerOptions::of(world()).hudScale;
     ring->pixelInset.width = b;
     ring->pixelInset.height = b;
     ring->pixelInset.x = P.x - (b - P.width) * 0.5f;

@@ -15,7 +15,11 @@ public:
     static void describe(ScriptType<JoystickBG>& t);
     void start() override;
     void fixedUpdate() override;
+    void update() override;
     void AdjustBG();
+
+private:
+    float restingAlpha_ = 1.0f;
 };
 
 } // namespace game

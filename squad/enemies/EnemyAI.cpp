@@ -4,6 +4,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/settings/Settings.h"
+#include "squad/controls/FireButton.h"
 #include "squad/enemies/PatrolAndAIswitch.h"
 #include "squad/flow/GameControllerNew.h"
 #include "squad/health/PlayerHealth.h"
@@ -121,12 +122,15 @@ void EnemyAI::fire(float drain, bool running) {
     } else if (hit.object->getComponent<PlayerHealthBrown>()) {
         if (!running) log("decreasing health of Brown!");
         health = &PlayerHealthBrown::myHealth;
-    } else {
+    } else if (hit.object->name() == "Collider") {
         // Brown's body collider has no health script of its own; running enemies still hurt
         // him through it, whatever the time scale.
-        if (running && hit.object->name() == "Collider" && PlayerHealthBrown::myHealth > 0)
-            PlayerHealthBrown::myHealth -= kColliderDrain;
+        if (running && PlayerHealthBrown::myHealth > 0) PlayerHealthBrown::myHealth -= kColliderDrain;
         return;
+    } else {
+        // A soldier with neither health script is the score mode's one player, whose health
+        // is the fire button's.
+        health = &FireButton::MAX_HEALTH;
     }
     if (*health > 0 && timeScale() > 0) *health -= drain;
 }

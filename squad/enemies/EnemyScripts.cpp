@@ -2,6 +2,7 @@
 
 #include "squad/enemies/EnemyAI.h"
 #include "squad/enemies/EnemyPatrolAI.h"
+#include "squad/enemies/IntroAI.h"
 #include "squad/enemies/PatrolAndAIswitch.h"
 #include "squad/enemies/RotatingRayEmitter.h"
 #include "squad/enemies/TurretAI.h"
@@ -14,6 +15,7 @@ void registerEnemyScripts(platform::Registry& r) {
     r.add<PatrolAndAIswitch>("PatrolAndAIswitch");
     r.add<TurretAI>("TurretAI");
     r.add<RotatingRayEmitter>("RotatingRayEmitter");
+    r.add<IntroAI>("IntroAI");
 }
 
 } // namespace game

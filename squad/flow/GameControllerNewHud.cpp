@@ -1,7 +1,10 @@
 // The squad HUD: the part of GameControllerNew drawn in each GUI pass (score, health gauges,
 // zoom button and scope, crosshair, and the switch button that hands control between soldiers).
 #include "platform/gui/Gui.h"
+#include "platform/gui/UiButton.h"
+#include "platform/gui/UiRect.h"
 #include "platform/render/Camera.h"
+#include "platform/settings/PlayerOptions.h"
 #include "squad/controls/FireButton.h"
 #include "squad/flow/GameControllerNew.h"
 #include "squad/health/PlayerHealth.h"
@@ -17,27 +20,41 @@ void GameControllerNew::startHud() {
     // The score text's size follows the screen width.
     if (mySkin.customStyles.size() < 2) throw MissingReference("mySkin custom style 1");
     mySkin.customStyles[1].fontSize = screenWidth() / 30;
+    // The pause button is a widget of the scene: it goes where the player's layout puts it.
+    const OptionValues& o = PlayerOptions::of(world());
+    if (!pauseButton) return;
+    if (UiRect* r = pauseButton->getComponent<UiRect>()) r->mirrorAndScale(o.leftHanded, o.hudScale);
+    if (UiButton* b = pauseButton->getComponent<UiButton>()) b->color.a *= o.controlOpacity;
 }
 
 void GameControllerNew::ActiveZoomTex() { zoomTexGO->setActive(true); }
 
 void GameControllerNew::drawGauges(Gui& gui, float W, float H) {
     const GuiStyle& scoreStyle = mySkin.customStyles.at(1);
-    gui.drawTexture({0.45f * W, 0.01f * H, 0.15f * H * 2.86f, 0.15f * H}, scoreTex);
-    gui.label({0.62f * W, 0.06f * H, 0.3f * W, 0.3f * H}, std::to_string(score), scoreStyle);
+    const OptionValues& o = PlayerOptions::of(world());
+    // A gauge's fill and the score's text are placed with their frames.
+    const Rect scoreFrame{0.45f * W, 0.01f * H, 0.15f * H * 2.86f, 0.15f * H};
+    gui.drawTexture(placeHud(o, scoreFrame, W, H), scoreTex);
+    gui.label(placeHud(o, {0.62f * W, 0.06f * H, 0.3f * W, 0.3f * H}, scoreFrame, W, H), std::to_string(score), scoreStyle);
 
     // A reading of exactly 999 keeps the gauge at the last other reading.
     const float shownGreen = PlayerHealthGreen::myHealth != 999.0f ? (currentHealthGreen = PlayerHealthGreen::myHealth)
                                                                      : currentHealthGreen;
     const float fy = static_cast<float>(btnHealthY), fh = static_cast<float>(btnHealthHeight);
     const float fw = static_cast<float>(btnHealthWidth);
-    gui.drawTexture({0.025f * W, 0.035f * H, 0.115f * H * 3.73f, 0.115f * H}, clockBGGreen);
-    gui.drawTexture({0.167f * H, fy + fy * 2.2f, (shownGreen / 1000.0f) * fw / 1.23f, fh + fh * -1.4f}, clockFGGreen);
+    const Rect frameGreen{0.025f * W, 0.035f * H, 0.115f * H * 3.73f, 0.115f * H};
+    gui.drawTexture(placeHud(o, frameGreen, W, H), clockBGGreen);
+    gui.drawTexture(placeHud(o, {0.167f * H, fy + fy * 2.2f, (shownGreen / 1000.0f) * fw / 1.23f, fh + fh * -1.4f},
+                             frameGreen, W, H),
+                    clockFGGreen);
 
     const float shownBrown = PlayerHealthBrown::myHealth != 999.0f ? (currentHealthBrown = PlayerHealthBrown::myHealth)
                                                                      : currentHealthBrown;
-    gui.drawTexture({0.025f * W, 0.17f * H, 0.115f * H * 3.73f, 0.115f * H}, clockBGBrown);
-    gui.drawTexture({0.167f * H, fy + fy * 5.65f, (shownBrown / 1000.0f) * fw / 1.23f, fh + fh * -1.37f}, clockFGBrown);
+    const Rect frameBrown{0.025f * W, 0.17f * H, 0.115f * H * 3.73f, 0.115f * H};
+    gui.drawTexture(placeHud(o, frameBrown, W, H), clockBGBrown);
+    gui.drawTexture(placeHud(o, {0.167f * H, fy + fy * 5.65f, (shownBrown / 1000.0f) * fw / 1.23f, fh + fh * -1.37f},
+                             frameBrown, W, H),
+                    clockFGBrown);
 }
 
 void GameControllerNew::onGui(Gui& gui) {
@@ -45,7 +62,9 @@ void GameControllerNew::onGui(Gui& gui) {
     const float H = static_cast<float>(gui.screenHeight());
     const bool hidden = isPause || heroDied || missionCompleted;
     const GuiStyle& buttonStyle = mySkin.customStyles.at(0);
-    const Rect zoomRect{0.85f * W, 0.5f * H, 0.17f * H, 0.17f * H};
+    const OptionValues& o = PlayerOptions::of(world());
+    const Rect zoomRect = placeHud(o, {0.85f * W, 0.5f * H, 0.17f * H, 0.17f * H}, W, H);
+    gui.setColor({1, 1, 1, o.controlOpacity});
 
     // 1. score and gauges
     if (!hidden) drawGauges(gui, W, H);
@@ -88,8 +107,10 @@ void GameControllerNew::onGui(Gui& gui) {
 
     // 4. switch button
     if (hidden) return;
-    const Rect normal{0.07f * W, 0.35f * H, 0.14f * H * 1.52f, 0.14f * H};
-    const Rect large{0.055f * W, 0.335f * H, 0.17f * H * 1.52f, 0.17f * H};
+    // The pulsing button grows about the resting one's corner.
+    const Rect resting{0.07f * W, 0.35f * H, 0.14f * H * 1.52f, 0.14f * H};
+    const Rect normal = placeHud(o, resting, W, H);
+    const Rect large = placeHud(o, {0.055f * W, 0.335f * H, 0.17f * H * 1.52f, 0.17f * H}, resting, W, H);
     if (blinkSwitchPlayer) {
         invoke("BlinkHandler", 1.5f);
         bool pressed = gui.button(startBlink ? large : normal, switchBtnTex, buttonStyle);

@@ -1,4 +1,4 @@
-// Every texture and sound listed in its folder's README must exist, decode, and match the
+// Every texture, resource picture and sound listed in its folder's README must exist, decode, and match the
 // size, channels, rate and length written there; nothing may lie in the folders unlisted.
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -98,6 +98,24 @@ TEST(Textures, EveryListedPictureDecodesWithItsSizeAndAlpha) {
         for (size_t i = 3; i < img.rgba.size(); i += 4) maxAlpha = std::max(maxAlpha, img.rgba[i]);
         EXPECT_GT(maxAlpha, 200) << "picture is blank";
     }
+}
+
+// Pictures asked for by name: the score-mode controller's set must all be there, or its
+// start-up stops at the first one missing.
+TEST(Resources, TheScoreModePicturesDecodeWithTheirListedSizes) {
+    const fs::path folder = kContent / "resources";
+    std::set<std::string> listed;
+    for (const auto& r : readme(folder)) {
+        SCOPED_TRACE(r.file);
+        listed.insert(r.file);
+        Image img;
+        ASSERT_TRUE(loadPng(folder / r.file, img)) << stbi_failure_reason();
+        EXPECT_EQ(std::to_string(img.w) + "x" + std::to_string(img.h), r.size);
+        EXPECT_EQ(img.channelsInFile, 4) << "PNG must carry an alpha channel";
+    }
+    for (const char* name : {"targetPointer", "pause", "texBG", "texPause", "game-over", "clockBG", "clockFG",
+                             "texResume", "texRestart", "texMenu"})
+        EXPECT_TRUE(listed.count(std::string(name) + ".png")) << name;
 }
 
 TEST(Textures, TilingSurfacesWrapWithoutASeam) {
@@ -237,7 +255,7 @@ TEST(Sounds, EveryListedSoundDecodesWithItsFormatAndLength) {
 
 TEST(Content, FoldersHoldExactlyWhatTheirReadmesListAndStaySmall) {
     uintmax_t total = 0;
-    for (const char* name : {"textures", "sounds"}) {
+    for (const char* name : {"textures", "sounds", "resources"}) {
         const fs::path folder = kContent / name;
         SCOPED_TRACE(name);
         std::set<std::string> listed;
@@ -247,7 +265,7 @@ TEST(Content, FoldersHoldExactlyWhatTheirReadmesListAndStaySmall) {
         for (const auto& f : listed) EXPECT_TRUE(disk.count(f)) << "missing: " << f;
         for (const auto& f : disk) total += fs::file_size(folder / f);
     }
-    EXPECT_LT(total, 6u * 1024 * 1024) << "textures and sounds together should stay under about 6 MB";
+    EXPECT_LT(total, 6u * 1024 * 1024) << "the pictures and sounds together should stay under about 6 MB";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Enemy riflemen in combat: ranges, the per-frame drain, the gunshot gate, the crouched
 // collider, dying, and what a blocked line of fire does.
 #include "EnemyWorld.h"
+#include "squad/controls/FireButton.h"
 
 using namespace enemytest;
 
@@ -84,6 +85,25 @@ TEST_F(EnemyAITest, BrownsBodyColliderDrainsOneAFrameEvenWithTimeStopped) {
     aiOf(running).isMovingEnemy = false;
     frames(10);
     EXPECT_NEAR(PlayerHealthBrown::myHealth, 990, 1e-4);
+}
+
+// The score mode's one soldier carries neither health script: enemy fire drains the fire
+// button's health instead, the same per frame, and never while time stands still.
+TEST_F(EnemyAITest, ASoldierWithoutHealthScriptLosesTheScoreModeHealth) {
+    SceneObject& s = w.createObject("Score Soldier");
+    s.setTag("PlayerSoldier");
+    s.transform().setPosition({0, 0, 10});
+    capsule(s);
+    rifleman({0, 0, 0}, false, &s);
+    FireButton::MAX_HEALTH = 1000;
+    frames(100);
+    EXPECT_NEAR(FireButton::MAX_HEALTH, 1000 - 80, 1e-2);
+    EXPECT_NEAR(PlayerHealthGreen::myHealth, 1000, 1e-4);
+    EXPECT_NEAR(PlayerHealthBrown::myHealth, 1000, 1e-4);
+    w.setTimeScale(0);
+    frames(10);
+    EXPECT_NEAR(FireButton::MAX_HEALTH, 1000 - 80, 1e-2);
+    FireButton::MAX_HEALTH = 1000;
 }
 
 TEST_F(EnemyAITest, StaticGuardReportsHitsAndBrownByName) {

@@ -165,6 +165,7 @@ TEST_F(GuiPass, ColourAndTransformApplyToWhatIsDrawnAfterThemAndResetPerScript) 
     bool otherPressed = false;
     probe("other", 1).draw = [&](Gui& g) {
         g.drawTexture({1, 2, 3, 4}, {"textures/c.png"});
+        g.drawTexture({5, 6, 7, 8}, TextureRef{}); // unset: skipped
         otherPressed = g.button({50, 50, 10, 10}, "scaled?");
     };
     frame();

@@ -95,7 +95,10 @@ TEST_F(HostTest, RealSpawnPassesArgumentsVerbatim) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    EXPECT_NE(DesktopHost::spawnProcess({"no-such-program-here"}, pid), 0);
+    // A missing program is an error at once, also where the spawn cannot see the exec fail.
+    EXPECT_EQ(DesktopHost::spawnProcess({"no-such-program-here"}, pid), ENOENT);
+    EXPECT_EQ(DesktopHost::spawnProcess({"/no/such/program"}, pid), ENOENT);
+    EXPECT_EQ(DesktopHost::spawnProcess({"/tmp"}, pid), ENOENT); // a folder is no program
 }
 
 TEST_F(HostTest, ActivityIndicatorShowsUntilTheNextSceneHasLoaded) {

@@ -1,0 +1,74 @@
+// DesktopActivity: the host activity of desktop runs, standing in for the phone's. Every call is
+// recorded (the scenario query "host" lists them in order). What each method does:
+//   "exit"        quits cleanly (the runner saves the stored settings on its way out);
+//   "ShowInterAD" window: a full-screen placeholder interstitial that a tap or Escape closes;
+//                 headless: recorded only;
+//   "showVideo"   window: a short placeholder video, then the reward callback; headless: the
+//                 callback at once, unless the outcome is set to "unwatched" (never comes back);
+//   "privacy"     opens the privacy page through the host's browser launcher (headless: logged);
+//   share plug-in "share"(headline, subject, text): logs its three strings.
+// Any other method or class fails the way a missing Java method would.
+#pragma once
+#include "platform/host/HostActivity.h"
+#include "platform/host/HostConfig.h"
+
+#include <cstdint>
+
+namespace platform {
+
+class Host;
+
+struct HostCallRecord {
+    int64_t frame = 0;
+    std::string className; // empty for the activity
+    std::string method;
+    std::vector<std::string> args;
+};
+
+enum class VideoOutcome { Rewarded, Unwatched };
+
+class DesktopActivity final : public HostActivity {
+public:
+    // `window`: placeholders are shown on screen and wait for the player.
+    DesktopActivity(World& world, Host& host, HostConfig config, bool window);
+
+    const std::vector<HostCallRecord>& calls() const { return calls_; }
+    Json callsJson(std::string_view method = {}) const;
+
+    // Without the share plug-in, opening its class finds nothing (as on a host that lacks it).
+    void setSharePluginPresent(bool present) { sharePresent_ = present; }
+
+    void setVideoOutcome(VideoOutcome o) { videoOutcome_ = o; }
+    VideoOutcome videoOutcome() const { return videoOutcome_; }
+
+    // --- the window's placeholders ---
+    enum class Showing { Nothing, Interstitial, Video };
+    Showing showing() const { return showing_; }
+    // Seconds the placeholder video runs before its reward.
+    static constexpr float kVideoSeconds = 3.0f;
+    // Progress of the placeholder video, 0 to 1.
+    float videoProgress() const;
+    // Takes the frame's tap or Escape while a placeholder is up (the Engine calls it first in
+    // the frame, so the game underneath does not see them).
+    void frameStart() override;
+
+protected:
+    HostCallResult invokeActivity(std::string_view method) override;
+    HostCallResult invokeStatic(std::string_view className, std::string_view method,
+                                const std::vector<std::string>& args) override;
+    bool findClass(std::string_view className) override;
+
+private:
+    void record(std::string className, std::string_view method, std::vector<std::string> args = {});
+    void reward();
+
+    Host& host_;
+    bool window_;
+    std::vector<HostCallRecord> calls_;
+    VideoOutcome videoOutcome_ = VideoOutcome::Rewarded;
+    bool sharePresent_ = true;
+    Showing showing_ = Showing::Nothing;
+    double shownAt_ = 0; // unscaled seconds
+};
+
+} // namespace platform

@@ -1,0 +1,11 @@
+#include "sniper/healthBarController.h"
+
+namespace game {
+
+void healthBarController::describe(ScriptType<healthBarController>& t) {
+    t.field("PlayerHealth", &healthBarController::PlayerHealth);
+}
+
+void healthBarController::onCollisionEnter(const Contact&) { PlayerHealth->value -= 0.01f; }
+
+} // namespace game
