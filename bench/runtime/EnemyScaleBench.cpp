@@ -15,7 +15,8 @@
 // N is 10, 100, 300, 1,000 and 3,000. Static guards fire at any distance, so when the ground
 // within attack range runs out of places the rings go on further out.
 // Each N case first times frames of the level as it is (base_us), then adds its extras, so its
-// counters are against a baseline of the same run: x_base is the frame against that base and
+// counters are against a baseline of the same run (processor time of the benchmark's thread,
+// so that other work on the machine counts less): x_base is the frame against that base and
 // per_rifleman_us the frame's growth per extra rifleman. The cost per rifleman should stay flat
 // as their number grows (within 1.3x between any two N of a case).
 #include "app/GameTypes.h"
@@ -28,7 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -50,15 +51,22 @@ void keepSquadAlive() {
     game::PlayerHealthBrown::myHealth = 1000;
 }
 
-// Mean time of `frames` frames, in microseconds.
+// This thread's processor time in microseconds: on a machine shared with builds, wall time
+// says more about the neighbours than about the frame.
+double cpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+// Mean processor time of `frames` frames, in microseconds.
 double timeFrames(Engine& engine, int frames) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = cpuMicros();
     for (int i = 0; i < frames; ++i) {
         keepSquadAlive();
         engine.step(kDt);
     }
-    const std::chrono::duration<double, std::micro> d = std::chrono::steady_clock::now() - t0;
-    return d.count() / frames;
+    return (cpuMicros() - t0) / frames;
 }
 
 struct Spots {
@@ -188,13 +196,12 @@ void riflemen(benchmark::State& state, Mode mode) {
     }
     const int shooting = firing(physics, ais, green);
 
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = cpuMicros();
     for (auto _ : state) {
         keepSquadAlive();
         level.engine.step(kDt);
     }
-    const std::chrono::duration<double, std::micro> d = std::chrono::steady_clock::now() - t0;
-    const double frame = d.count() / static_cast<double>(state.iterations());
+    const double frame = (cpuMicros() - t0) / static_cast<double>(state.iterations());
 
     state.counters["riflemen"] = n;
     state.counters["clear_line"] = spots.clearLine; // the level does not stand between him and Green

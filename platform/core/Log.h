@@ -14,9 +14,17 @@
 
 namespace platform {
 
+// A line's text: a view into the log's storage, valid until the log drops the line; it turns
+// into a std::string wherever one is wanted.
+struct LogText : std::string_view {
+    LogText() = default;
+    LogText(std::string_view s) : std::string_view(s) {}
+    operator std::string() const { return std::string(data(), size()); }
+};
+
 struct LogLine {
     int64_t frame = 0;
-    std::string_view text; // valid until the log drops the line (or is cleared)
+    LogText text;
 };
 
 class Log {
@@ -41,10 +49,14 @@ public:
             using iterator_category = std::forward_iterator_tag;
             using value_type = LogLine;
             using difference_type = std::ptrdiff_t;
-            using pointer = void;
-            using reference = LogLine;
+            using pointer = const LogLine*;
+            using reference = const LogLine&;
             iterator(const Lines* l, size_t i) : lines_(l), i_(i) {}
-            LogLine operator*() const { return (*lines_)[i_]; }
+            const LogLine& operator*() const {
+                line_ = (*lines_)[i_];
+                return line_;
+            }
+            const LogLine* operator->() const { return &**this; }
             iterator& operator++() {
                 ++i_;
                 return *this;
@@ -59,6 +71,7 @@ public:
         private:
             const Lines* lines_;
             size_t i_;
+            mutable LogLine line_;
         };
 
         explicit Lines(const Log& log) : log_(&log) {}
@@ -101,7 +114,7 @@ public:
 private:
     LogLine line(size_t i) const {
         const Record& r = records_[(first_ + i) % recordCap_];
-        return {r.frame, std::string_view(text_.get() + r.offset, r.length)};
+        return {r.frame, LogText(std::string_view(text_.get() + r.offset, r.length))};
     }
     char* begin();
     void commit(size_t length);
