@@ -223,6 +223,7 @@ int runWindow(const RunnerOptions& o) {
     eo.seed = o.seed.value_or(1);
     eo.dataDir = o.dataDir.value_or("");
     eo.editorControls = o.editorControls;
+    eo.hostActivity = o.hostActivity;
     Engine engine(eo, registerGameTypes);
     engine.world().log().setEcho(o.verbose);
     std::string err;

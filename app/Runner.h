@@ -1,8 +1,16 @@
 // The squadsniper command line: options, and the headless and window runs.
 #pragma once
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace platform {
+class HostActivity;
+class World;
+struct HostConfig;
+} // namespace platform
 
 namespace squad {
 
@@ -23,6 +31,8 @@ struct RunnerOptions {
     std::optional<std::string> dump;
     std::optional<std::string> screenshot;
     std::string contentDir;
+    // The platform's own host activity (Android: the JNI host); empty: the desktop one.
+    std::function<std::unique_ptr<platform::HostActivity>(platform::World&, const platform::HostConfig&)> hostActivity;
 };
 
 // Parses argv; on a bad option fills `error`. `--help` sets `help`.

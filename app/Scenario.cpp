@@ -2,6 +2,7 @@
 
 #include "app/PictureCheck.h"
 #include "platform/core/Errors.h"
+#include "platform/host/AdNetwork.h"
 #include "platform/host/DesktopActivity.h"
 
 #include <cmath>
@@ -106,11 +107,20 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
         if (v.contains("maxDiffering") && !v["maxDiffering"].is_number()) bad(file, vp + "/maxDiffering", "expected a share");
     } else if (kind == "load") {
         if (!v.is_string() && !v.is_number_integer()) bad(file, vp, "expected a scene name or index");
+    } else if (kind == "field") {
+        requireKeys(file, vp, v, {"object", "type", "field", "value"}, {"object", "type", "field", "value"});
+        for (const char* k : {"object", "type", "field"})
+            if (!v[k].is_string()) bad(file, vp + "/" + k, "expected a name");
     } else if (kind == "hostMessage") {
         requireKeys(file, vp, v, {"object", "operation"}, {"object", "operation"});
         if (!v["object"].is_string() || !v["operation"].is_string()) bad(file, vp, "object and operation are names");
     } else if (kind == "hostVideo") {
         if (v != "rewarded" && v != "unwatched") bad(file, vp, "expected \"rewarded\" or \"unwatched\"");
+    } else if (kind == "hostScreens") {
+        if (!v.is_boolean()) bad(file, vp, "expected true or false");
+    } else if (kind == "adNetwork") {
+        requireKeys(file, vp, v, {"failModuleLoads"}, {"failModuleLoads"});
+        if (!v["failModuleLoads"].is_boolean()) bad(file, vp + "/failModuleLoads", "expected true or false");
     } else {
         bad(file, p, "unknown step \"" + kind + "\"");
     }
@@ -299,8 +309,50 @@ Scenario::Outcome Scenario::run(platform::Engine& engine, double dt) const {
                 failStep(i, "picture: " + diff);
                 return out;
             }
+        } else if (kind == "field") {
+            // A designer field, read as the scene file would give it ("#name" for objects).
+            const std::string name = v["object"].get<std::string>(), type = v["type"].get<std::string>(),
+                              field = v["field"].get<std::string>();
+            SceneObject* o = engine.queries().object(name);
+            Component* c = o ? o->getComponent(type) : nullptr;
+            const FieldInfo* f = c && c->type() ? c->type()->findField(field) : nullptr;
+            if (!f) {
+                failStep(i, "field: no " + type + "." + field + " on \"" + name + "\"");
+                return out;
+            }
+            struct Context final : LoadContext {
+                Engine& engine;
+                std::string at;
+                Context(Engine& e, std::string a) : engine(e), at(std::move(a)) {}
+                SceneObject* resolveObject(const std::string& ref) override {
+                    SceneObject* r = engine.queries().object(ref.size() > 1 && ref[0] == '#' ? ref.substr(1) : ref);
+                    if (!r) fail("no object \"" + ref + "\"");
+                    return r;
+                }
+                Component* resolveComponent(const std::string& ref, const TypeInfo* wanted) override {
+                    const size_t slash = ref.find('/');
+                    SceneObject* r = resolveObject(ref.substr(0, slash));
+                    if (slash != std::string::npos) return r->getComponent(ref.substr(slash + 1));
+                    for (auto& comp : r->components())
+                        if (comp->type() && wanted && comp->type()->isA(wanted)) return comp.get();
+                    return nullptr;
+                }
+                std::string assetPath(const std::string& rel) override { return rel; }
+                World& world() override { return engine.world(); }
+                std::string where() const override { return at; }
+            } ctx(engine, file_ + " at /steps/" + std::to_string(i) + "/field/value");
+            try {
+                f->read(*c, v["value"], ctx);
+            } catch (const std::exception& e) {
+                failStep(i, std::string("field: ") + e.what());
+                return out;
+            }
         } else if (kind == "hostMessage") {
             engine.hostActivity().messages().post(v["object"].get<std::string>(), v["operation"].get<std::string>());
+        } else if (kind == "adNetwork") {
+            engine.adNetwork().setFailModuleLoads(v["failModuleLoads"].get<bool>());
+        } else if (kind == "hostScreens") {
+            engine.hostActivity().setShowScreens(v.get<bool>());
         } else if (kind == "hostVideo") {
             engine.hostActivity().setVideoOutcome(v == "rewarded" ? VideoOutcome::Rewarded : VideoOutcome::Unwatched);
         } else if (kind == "load") {
@@ -342,11 +394,16 @@ Steps (one kind each):
                                       picture of this frame compared with a reference beside the
                                       scenario file (SQUAD_UPDATE_PICTURES=1 rewrites it)
   {"load": "SCENE"}                   load a scene at once
+  {"field": {"object": NAME|#id, "type": T, "field": F, "value": V}}
+                                      set a designer field as a scene file would give it
   {"hostMessage": {"object": NAME, "operation": OP}}
                                       a message from the host activity, delivered at the start
                                       of the next frame (send it late, or twice)
   {"hostVideo": "rewarded"|"unwatched"}  how the desktop host's rewarded videos end from now on
                                       (default rewarded: the callback comes at once)
+  {"hostScreens": true}               the desktop host shows its ad screens as in the window
+                                      (the game waits while one is up; a tap or Escape closes)
+  {"adNetwork": {"failModuleLoads": true}}  the desktop ad network fails module loads from now on
 A failed expect ends the run with exit code 1; a bad scenario file exits with 2.)";
 }
 

@@ -3,6 +3,30 @@
 # /usr/lib/jvm/java-17-openjdk-amd64/bin/javac). Sets SQUAD_JNI_FOUND, SQUAD_JAVAC and
 # SQUAD_JVM_LIBRARY; JNI_INCLUDE_DIRS as FindJNI gives them.
 set(SQUAD_JNI_FOUND OFF)
+
+# A cross build links and runs (under the emulator) the target's JDK, e.g. Debian's
+# openjdk-17-jdk-headless:arm64 installed beside the host's; javac stays the host's.
+if(CMAKE_CROSSCOMPILING)
+  set(_squad_deb_arch ${CMAKE_SYSTEM_PROCESSOR})
+  if(_squad_deb_arch STREQUAL "aarch64")
+    set(_squad_deb_arch arm64)
+  endif()
+  file(GLOB _squad_target_jdks /usr/lib/jvm/java-*-openjdk-${_squad_deb_arch})
+  find_program(SQUAD_JAVAC javac)
+  if(_squad_target_jdks AND SQUAD_JAVAC)
+    list(GET _squad_target_jdks 0 JAVA_HOME)
+    find_package(JNI COMPONENTS JVM)
+    if(JNI_FOUND)
+      set(SQUAD_JNI_FOUND ON)
+      set(SQUAD_JVM_LIBRARY "${JAVA_JVM_LIBRARY}")
+      message(STATUS "JNI host: target JDK at ${JAVA_HOME}, javac ${SQUAD_JAVAC}")
+    endif()
+  endif()
+  if(NOT SQUAD_JNI_FOUND)
+    message(STATUS "JNI host: no ${_squad_deb_arch} JDK under /usr/lib/jvm; not built")
+  endif()
+  return()
+endif()
 if(NOT JAVA_HOME OR NOT EXISTS "${JAVA_HOME}/include/jni.h")
   unset(JAVA_HOME)
   if(DEFINED ENV{JAVA_HOME} AND EXISTS "$ENV{JAVA_HOME}/include/jni.h")

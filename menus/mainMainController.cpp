@@ -9,6 +9,7 @@ void mainMainController::describe(ScriptType<mainMainController>& t) {
     t.field("menuPannel", &mainMainController::menuPannel)
         .field("optionPannel", &mainMainController::optionPannel)
         .method("PlayButton", &mainMainController::PlayButton)
+        .method("SniperButton", &mainMainController::SniperButton)
         .method("Loaderr", &mainMainController::Loaderr)
         .method("MoreApps", &mainMainController::MoreApps)
         .method("OptionButton", &mainMainController::OptionButton)
@@ -18,6 +19,11 @@ void mainMainController::describe(ScriptType<mainMainController>& t) {
 void mainMainController::PlayButton() {
     Loaderr();
     world().requestLoad("Test");
+}
+
+void mainMainController::SniperButton() {
+    Loaderr();
+    world().requestLoad("Main");
 }
 
 void mainMainController::Loaderr() {

@@ -1,5 +1,5 @@
 // mainMainController: the squad menu's play button (first level "Test") and the swap between
-// the menu panel and the options panel.
+// the menu panel and the options panel, and the way into the sniper missions' menu.
 #pragma once
 #include "platform/core/Script.h"
 
@@ -15,6 +15,7 @@ public:
     static void describe(ScriptType<mainMainController>& t);
 
     void PlayButton();
+    void SniperButton();
     void Loaderr();
     void MoreApps();
     void OptionButton();

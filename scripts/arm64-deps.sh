@@ -10,7 +10,8 @@ source "$here/deps.sh"
 TOOLS=(g++-aarch64-linux-gnu qemu-user-static)
 LIBS=()
 for p in "${PACKAGES[@]}"; do
-  [[ $p == lib* ]] && LIBS+=("$p:arm64")
+  # Libraries, and the JDK whose libjvm the JNI host's tests link and run under emulation.
+  [[ $p == lib* || $p == openjdk-* ]] && LIBS+=("$p:arm64")
 done
 
 installed() { # pkg or pkg:arm64; an arch-independent package counts as present for arm64

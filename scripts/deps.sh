@@ -15,7 +15,7 @@ PACKAGES=(
   openjdk-17-jdk-headless
 )
 # Every lib* package above is a library: scripts/arm64-deps.sh installs its :arm64 twin for
-# the ARM cross build, so a new library goes here and nowhere else.
+# the ARM cross build (and the JDK's), so a new library goes here and nowhere else.
 
 # Sourced for the list alone: stop before installing anything.
 if [[ "${BASH_SOURCE[0]}" != "$0" ]]; then return 0; fi

@@ -11,6 +11,7 @@
 #include "sniper/Hit_Head.h"
 #include "sniper/HowTo.h"
 #include "sniper/HudController.h"
+#include "sniper/MissionScripts.h"
 #include "sniper/Status.h"
 #include "sniper/healthBarController.h"
 #include "sniper/moveBullet.h"
@@ -39,6 +40,7 @@ void registerSniperScripts(platform::Registry& r) {
     r.add<sniper::AutoAim>("sniper::AutoAim");
     r.add<healthBarController>("healthBarController");
     platform::Gun::fireAllowed = &missionLetsFire;
+    registerMissionScripts(r);
 }
 
 } // namespace game

@@ -188,6 +188,8 @@ void mountainStrip(Output& out) {
     save(out, c, "menu/mountains.png", "mountain ridges that tile across and scroll behind a menu (`rotateMountain`); clear sky");
 }
 
+} // namespace
+
 void dialog(Output& out, const std::string& file, int w, int h, const std::string& title, Rgba accent, Shape (*ic)(Vec2, float),
             const std::string& use) {
     Canvas c(w, h);
@@ -212,6 +214,8 @@ void dialog(Output& out, const std::string& file, int w, int h, const std::strin
     c.stroke(grow(bs, 1), 1.5f, withAlpha(accent, 0.35f));
     save(out, c, "menu/" + file, use);
 }
+
+namespace {
 
 Shape iconThreeStars(Vec2 c, float s) {
     return unite({iconStar(c, s * 0.7f), iconStar(c + Vec2{-s * 1.05f, s * 0.25f}, s * 0.45f), iconStar(c + Vec2{s * 1.05f, s * 0.25f}, s * 0.45f)});

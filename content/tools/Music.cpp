@@ -208,11 +208,39 @@ void menuMusic(Output& out) {
     saveOgg(out, s, "menu_music.ogg", "music of the squad and sniper menus (loops)");
 }
 
+void missionMusic(Output& out) {
+    // E minor, 84 beats a minute, 12 bars: a slow pulse under held chords while the player waits
+    // for the shot.
+    Song s(84, 12);
+    const Chord Em{40, {52, 55, 59}}, C{36, {52, 55, 60}}, Am{33, {52, 57, 60}}, B{35, {51, 54, 59}};
+    const std::vector<Chord> prog{Em, Em, C, B, Em, Am, C, B};
+    const float b = s.beat();
+    for (int bar = 0; bar < 12; ++bar) {
+        const Chord& ch = prog[bar % 8];
+        float t0 = bar * s.bar();
+        s.pad(t0, s.bar() - 0.05f, ch.tones, 0.15f);
+        // A heartbeat: two kicks close together on the first and third beats.
+        for (int beat : {0, 2}) {
+            s.kick(t0 + beat * b, 0.7f);
+            s.kick(t0 + beat * b + b * 0.3f, 0.4f);
+        }
+        for (int e = 0; e < 8; ++e) s.bass(t0 + e * b / 2, b / 2 - 0.08f, ch.root + (e == 6 ? 7 : 0), e % 2 ? 0.28f : 0.4f);
+        if (bar >= 4) {
+            for (int beat = 0; beat < 4; ++beat) s.hat(t0 + beat * b + b / 2, 0.05f);
+            s.snare(t0 + 3 * b, 0.16f, 0.2f);
+        }
+        // A high bell now and then, like a glint in the scope.
+        if (bar % 2 == 1) s.bell(t0 + 2.5f * b, ch.tones[2] + 24, 0.1f, bar % 4 == 1 ? 0.4f : -0.4f);
+    }
+    saveOgg(out, s, "mission_music.ogg", "background music of a sniper mission (loops)");
+}
+
 } // namespace
 
 void makeMusic(Output& out) {
     menuMusic(out);
     levelMusic(out);
+    missionMusic(out);
 }
 
 } // namespace art

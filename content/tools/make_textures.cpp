@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     art::makeMenus(out);
     art::makeWorld(out);
     art::makeScoreTextures(out);
+    art::makeSniper(out);
     if (!out.writeReadme("Textures",
                          "Made by `content/tools/make_textures` (run `content/tools/regenerate.sh`); do not edit "
                          "by hand. PNG with alpha. `hud/` is the squad HUD and touch controls, `menu/` the menus "

@@ -6,8 +6,17 @@
 
 namespace platform {
 
-DesktopActivity::DesktopActivity(World& world, Host& host, HostConfig config, bool window)
-    : HostActivity(world, std::move(config)), host_(host), window_(window) {}
+DesktopActivity::DesktopActivity(World& world, Host& host, HostConfig config, bool screens)
+    : HostActivity(world, std::move(config)), host_(host), screens_(screens) {}
+
+const char* DesktopActivity::showingName(Showing s) {
+    switch (s) {
+    case Showing::Interstitial: return "interstitial";
+    case Showing::Video: return "video";
+    case Showing::Nothing: break;
+    }
+    return "nothing";
+}
 
 void DesktopActivity::record(std::string className, std::string_view method, std::vector<std::string> args) {
     calls_.push_back({world().frameCount(), std::move(className), std::string(method), std::move(args)});
@@ -36,22 +45,21 @@ void DesktopActivity::reward() {
 }
 
 HostCallResult DesktopActivity::invokeActivity(std::string_view method) {
-    static constexpr std::string_view kMethods[] = {"exit", "ShowInterAD", "showVideo", "privacy"};
+    static constexpr std::string_view kMethods[] = {"exit", "ShowInterAD", "showVideo", "privacy", "vibrate"};
     if (std::find(std::begin(kMethods), std::end(kMethods), method) == std::end(kMethods))
         return HostCallResult::failed("the activity has no method \"" + std::string(method) + "\"");
     record({}, method);
-    const double now = toSeconds(world().clock().unscaledTime());
     if (method == "exit") {
         host_.quit();
     } else if (method == "ShowInterAD") {
-        if (window_) {
+        if (screens_) {
             showing_ = Showing::Interstitial;
-            shownAt_ = now;
+            shownFor_ = 0;
         }
     } else if (method == "showVideo") {
-        if (window_) {
+        if (screens_) {
             showing_ = Showing::Video;
-            shownAt_ = now;
+            shownFor_ = 0;
         } else if (videoOutcome_ == VideoOutcome::Rewarded) {
             reward();
         } else {
@@ -60,6 +68,9 @@ HostCallResult DesktopActivity::invokeActivity(std::string_view method) {
     } else if (method == "privacy") {
         if (config().privacyPage.empty()) return HostCallResult::failed("no privacy page configured");
         host_.openUrl(config().privacyPage);
+    } else if (method == "vibrate") {
+        // A desktop has nothing to buzz: the call is recorded and logged.
+        world().log().write("host: vibrate");
     }
     return {};
 }
@@ -84,23 +95,29 @@ HostCallResult DesktopActivity::invokeStatic(std::string_view className, std::st
 
 float DesktopActivity::videoProgress() const {
     if (showing_ != Showing::Video) return 0;
-    const double t = toSeconds(const_cast<DesktopActivity*>(this)->world().clock().unscaledTime()) - shownAt_;
-    return static_cast<float>(std::clamp(t / kVideoSeconds, 0.0, 1.0));
+    return std::clamp(shownFor_ / kVideoSeconds, 0.0f, 1.0f);
 }
 
-void DesktopActivity::frameStart() {
-    HostActivity::frameStart();
+void DesktopActivity::screenStep(float seconds) {
     if (showing_ == Showing::Nothing) return;
+    shownFor_ += std::max(seconds, 0.0f);
+    const Input& in = world().input();
+    const bool back = in.getKeyDown(Key::Escape);
     if (showing_ == Showing::Video) {
-        if (videoProgress() >= 1.0f) {
+        if (back) {
             showing_ = Showing::Nothing;
-            if (videoOutcome_ == VideoOutcome::Rewarded) reward();
+            world().log().write("host: the video was closed before its reward");
+        } else if (shownFor_ >= kVideoSeconds) {
+            showing_ = Showing::Nothing;
+            if (videoOutcome_ == VideoOutcome::Rewarded)
+                reward();
+            else
+                world().log().write("host: the video was closed before its reward");
         }
         return;
     }
     // The interstitial waits for the player: a tap that ends, or the back key.
-    const Input& in = world().input();
-    bool close = in.getKeyDown(Key::Escape);
+    bool close = back;
     for (const Touch& t : in.touches())
         if (t.phase == TouchPhase::Ended) close = true;
     if (close) showing_ = Showing::Nothing;

@@ -3,11 +3,14 @@
 //   "exit"        quits cleanly (the runner saves the stored settings on its way out);
 //   "ShowInterAD" window: a full-screen placeholder interstitial that a tap or Escape closes;
 //                 headless: recorded only;
-//   "showVideo"   window: a short placeholder video, then the reward callback; headless: the
-//                 callback at once, unless the outcome is set to "unwatched" (never comes back);
+//   "showVideo"   window: a short placeholder video, then the reward callback (Escape closes it
+//                 without one); headless: the callback at once, unless the outcome is set to
+//                 "unwatched" (it never comes back);
 //   "privacy"     opens the privacy page through the host's browser launcher (headless: logged);
 //   share plug-in "share"(headline, subject, text): logs its three strings.
-// Any other method or class fails the way a missing Java method would.
+// Any other method or class fails the way a missing Java method would. While a placeholder is
+// up the game waits, as it does on the phone when the host's ad screen covers it: the Engine
+// steps the placeholder instead of the game.
 #pragma once
 #include "platform/host/HostActivity.h"
 #include "platform/host/HostConfig.h"
@@ -29,11 +32,12 @@ enum class VideoOutcome { Rewarded, Unwatched };
 
 class DesktopActivity final : public HostActivity {
 public:
-    // `window`: placeholders are shown on screen and wait for the player.
-    DesktopActivity(World& world, Host& host, HostConfig config, bool window);
+    // `screens`: the ad screens are shown (in the window) and wait for the player.
+    DesktopActivity(World& world, Host& host, HostConfig config, bool screens);
 
     const std::vector<HostCallRecord>& calls() const { return calls_; }
     Json callsJson(std::string_view method = {}) const;
+    void clearCalls() { calls_.clear(); }
 
     // Without the share plug-in, opening its class finds nothing (as on a host that lacks it).
     void setSharePluginPresent(bool present) { sharePresent_ = present; }
@@ -41,16 +45,20 @@ public:
     void setVideoOutcome(VideoOutcome o) { videoOutcome_ = o; }
     VideoOutcome videoOutcome() const { return videoOutcome_; }
 
-    // --- the window's placeholders ---
+    // --- the ad screens (placeholders) ---
+    // Shown in the window; also headless, for pictures and scenarios of them.
+    void setShowScreens(bool s) { screens_ = s; }
+    bool showsScreens() const { return screens_; }
     enum class Showing { Nothing, Interstitial, Video };
     Showing showing() const { return showing_; }
+    static const char* showingName(Showing s);
     // Seconds the placeholder video runs before its reward.
     static constexpr float kVideoSeconds = 3.0f;
     // Progress of the placeholder video, 0 to 1.
     float videoProgress() const;
-    // Takes the frame's tap or Escape while a placeholder is up (the Engine calls it first in
-    // the frame, so the game underneath does not see them).
-    void frameStart() override;
+    // One frame of the screen that is up, `seconds` of real time long, with the frame's input
+    // (a tap that ends or Escape closes the interstitial; Escape closes the video unrewarded).
+    void screenStep(float seconds);
 
 protected:
     HostCallResult invokeActivity(std::string_view method) override;
@@ -63,12 +71,12 @@ private:
     void reward();
 
     Host& host_;
-    bool window_;
+    bool screens_;
     std::vector<HostCallRecord> calls_;
     VideoOutcome videoOutcome_ = VideoOutcome::Rewarded;
     bool sharePresent_ = true;
     Showing showing_ = Showing::Nothing;
-    double shownAt_ = 0; // unscaled seconds
+    float shownFor_ = 0; // seconds
 };
 
 } // namespace platform

@@ -35,6 +35,7 @@ void BulletCamera::describe(ScriptType<BulletCamera>& t) {
         .field("minDistance", &BulletCamera::minDistance)
         .field("impactTimeScale", &BulletCamera::impactTimeScale)
         .field("view", &BulletCamera::view)
+        .field("hideWhileFollowing", &BulletCamera::hideWhileFollowing)
         .field("following", &BulletCamera::following)
         .field("activePreset", &BulletCamera::activePreset);
 }
@@ -57,8 +58,11 @@ void BulletCamera::viewFor(const BulletCameraPreset& p, Vec3 bullet, Vec3 direct
     const float a = (p.side + p.orbit * seconds) * kDeg2Rad;
     const Vec3 around = up * std::cos(a) + right * std::sin(a);
     position = bullet - f * p.distance + around * p.height;
-    // Aimed a little ahead of the bullet, so it sits just below the middle of the picture.
-    rotation = lookRotation(bullet + f * (p.distance * 0.5f) - position, around);
+    // Aimed a little ahead of the bullet, so it sits just below the middle of the picture; the
+    // horizon stays level whichever side the view rides on.
+    const Vec3 look = bullet + f * (p.distance * 0.5f) - position;
+    const Vec3 lookDir = glm::length(look) > 0 ? glm::normalize(look) : f;
+    rotation = lookRotation(lookDir, std::abs(glm::dot(lookDir, kUp)) > 0.99f ? up : kUp);
 }
 
 bool BulletCamera::follow(RifleBullet& bullet, float targetDistance) {
@@ -76,6 +80,12 @@ bool BulletCamera::follow(RifleBullet& bullet, float targetDistance) {
     if (Camera* main = Camera::main(world()); main && main != cam) cam->depth = main->depth + 1;
     cam->fieldOfView = p.fieldOfView;
     cam->setEnabled(true);
+    hidden_.clear();
+    for (auto& r : hideWhileFollowing)
+        if (SceneObject* o = r.raw(); o && o->activeSelf()) {
+            o->setActive(false);
+            hidden_.push_back(r);
+        }
     Vec3 pos;
     Quat rot;
     viewFor(p, lastPosition_, lastDirection_, 0, pos, rot);
@@ -91,6 +101,9 @@ void BulletCamera::finish() {
     holding_ = false;
     bullet_.reset();
     if (Camera* c = camera()) c->setEnabled(false);
+    for (auto& r : hidden_)
+        if (SceneObject* o = r.raw()) o->setActive(true);
+    hidden_.clear();
     world().setTimeScale(1);
 }
 

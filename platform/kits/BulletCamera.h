@@ -39,6 +39,7 @@ public:
     float minDistance = 20;    // shots at targets nearer than this are not followed
     float impactTimeScale = 0.25f; // the game's speed while the impact is watched
     Ref<Camera> view;          // the camera it drives (on this object when empty)
+    std::vector<Ref<SceneObject>> hideWhileFollowing; // the HUD, the scope: out of the way of the ride
 
     // State, readable by queries.
     bool following = false;
@@ -67,6 +68,7 @@ private:
     float rideSeconds_ = 0;
     float holdLeft_ = 0;
     bool holding_ = false;
+    std::vector<Ref<SceneObject>> hidden_; // what the ride hid, to show again
 };
 
 } // namespace platform

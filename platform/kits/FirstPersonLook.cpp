@@ -5,6 +5,7 @@
 #include "platform/gui/UiLayer.h"
 #include "platform/gui/UiWidget.h"
 #include "platform/render/Camera.h"
+#include "platform/settings/PlayerOptions.h"
 
 namespace platform {
 
@@ -23,6 +24,7 @@ void FirstPersonLook::describe(ScriptType<FirstPersonLook>& t) {
         .field("maximumY", &FirstPersonLook::maximumY)
         .field("head", &FirstPersonLook::head)
         .field("mouseLook", &FirstPersonLook::mouseLook)
+        .field("scoped", &FirstPersonLook::scoped)
         .field("yaw", &FirstPersonLook::yaw)
         .field("pitch", &FirstPersonLook::pitch);
 }
@@ -87,7 +89,11 @@ bool FirstPersonLook::turnedElsewhere() const {
 
 void FirstPersonLook::update() {
     if (turnedElsewhere()) takeRotation();
-    const float perPixel = kDegreesPerScreen / static_cast<float>(std::max(1, world().screen().height)) * fovScale();
+    // The player's own sensitivity on top of the designer's (1 and 1 unless the player set them).
+    const OptionValues& o = PlayerOptions::of(world());
+    const float player = o.lookSensitivity * (scoped ? o.scopedSensitivity : 1.0f);
+    const float perPixel =
+        kDegreesPerScreen / static_cast<float>(std::max(1, world().screen().height)) * fovScale() * player;
     for (const Touch& t : world().input().touches()) {
         auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Owned& o) { return o.finger == t.fingerId; });
         if (t.phase == TouchPhase::Began || it == fingers_.end()) {

@@ -23,6 +23,7 @@ public:
     Ref<SceneObject> head;     // what pitches (the camera); this object when empty
     bool mouseLook = true;     // the window's mouse drags turn as a finger does
     Vec2 swayOffset{0};        // degrees (yaw, pitch) on top of the aim: the scope's sway
+    bool scoped = false;       // the rifle is zoomed: the player's scoped sensitivity applies
     // State, readable by queries.
     float yaw = 0;
     float pitch = 0;

@@ -1,4 +1,5 @@
 #include "platform/kits/Gun.h"
+#include "platform/kits/Vibration.h"
 
 #include "platform/anim/ClipPlayer.h"
 #include "platform/audio/AudioSource.h"
@@ -93,7 +94,10 @@ void Gun::ZoomIn() {
     zoomScale = 1;
     setFieldOfView();
     showZoomButtons();
-    if (FirstPersonLook* look = playerLook(world())) look->sensitivityX = look->sensitivityY = 4;
+    if (FirstPersonLook* look = playerLook(world())) {
+        look->sensitivityX = look->sensitivityY = 4;
+        look->scoped = true;
+    }
 }
 
 void Gun::ZoomOut() {
@@ -104,6 +108,7 @@ void Gun::ZoomOut() {
     if (FirstPersonLook* look = playerLook(world())) {
         look->sensitivityX = look->sensitivityY = 4;
         look->swayOffset = Vec2(0);
+        look->scoped = false;
     }
 }
 
@@ -129,7 +134,7 @@ bool Gun::canFire() const {
 Vec2 Gun::swayOffset() const {
     const Rifle* r = rifle();
     if (!zoomed || !r) return Vec2(0);
-    return scopeSway(swayTime_, r->swayAmount, r->swaySpeed) * (holdingBreath ? 0.08f : 1.0f);
+    return scopeSway(swayTime_, r->swayAmount, r->swaySpeed) * (holdingBreath ? 0.03f : 1.0f);
 }
 
 void Gun::Fire() {
@@ -139,6 +144,7 @@ void Gun::Fire() {
     --totalBullets;
     ++shotsFired;
     writeLabel();
+    Vibration::pulse(world(), this, "Fire");
     nextShotTime_ = world().time() + r.fireInterval;
     reloadAt_ = world().time() + r.reloadDelay;
     reloadPending_ = true;

@@ -500,6 +500,14 @@ struct PhysicsSync {
             body.setCollisionFlags(cf);
             body.setActivationState(DISABLE_DEACTIVATION);
             body.setDamping(dampingFor(b.drag()), dampingFor(b.angularDrag()));
+            // Swept from one step to the next once it moves more than its own size in a step.
+            float radius = 0;
+            if (chosen && b.continuousCollision() && !kinematic) {
+                btVector3 centre;
+                shape->getBoundingSphere(centre, radius);
+            }
+            body.setCcdMotionThreshold(radius * 0.5f);
+            body.setCcdSweptSphereRadius(radius * 0.8f);
             if (b.useGravity()) body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
             else body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY), body.setGravity(btVector3(0, 0, 0));
             const RigidBodyConstraints k = b.constraints();

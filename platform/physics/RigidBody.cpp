@@ -53,6 +53,7 @@ void RigidBody::describe(ScriptType<RigidBody>& t) {
         .field("angularDrag", &RigidBody::angularDrag_)
         .field("useGravity", &RigidBody::useGravity_)
         .field("isKinematic", &RigidBody::isKinematic_)
+        .field("continuousCollision", &RigidBody::continuous_)
         .field("constraints", &RigidBody::constraints_);
 }
 
@@ -76,6 +77,11 @@ void RigidBody::setUseGravity(bool g) {
     useGravity_ = g;
     changed();
 }
+void RigidBody::setContinuousCollision(bool c) {
+    continuous_ = c;
+    changed();
+}
+
 void RigidBody::setKinematic(bool k) {
     isKinematic_ = k;
     changed();

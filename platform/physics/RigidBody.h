@@ -63,6 +63,10 @@ public:
     void setUseGravity(bool g);
     bool isKinematic() const { return isKinematic_; }
     void setKinematic(bool k);
+    // Fast small bodies (projectiles): swept between steps, so they cannot pass through a thin
+    // or small collider in one step.
+    bool continuousCollision() const { return continuous_; }
+    void setContinuousCollision(bool c);
     RigidBodyConstraints constraints() const { return constraints_; }
     void setConstraints(RigidBodyConstraints c);
 
@@ -87,6 +91,7 @@ private:
     float angularDrag_ = 0.05f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
+    bool continuous_ = false;
     RigidBodyConstraints constraints_;
     // Asked for before the body reached the physics world; applied when it does.
     Vec3 pendingVelocity_{0}, pendingAngular_{0}, pendingForce_{0}, pendingTorque_{0};

@@ -8,7 +8,7 @@ bool Material::less(const Material& a, const Material& b) {
     auto key = [](const Material& m) {
         return std::tie(m.transparent, m.unlit, m.texture.path, m.color.r, m.color.g, m.color.b, m.color.a,
                         m.textureOffset.x, m.textureOffset.y, m.textureScale.x, m.textureScale.y, m.emission.r,
-                        m.emission.g, m.emission.b);
+                        m.emission.g, m.emission.b, m.specular);
     };
     return key(a) < key(b);
 }
@@ -29,6 +29,7 @@ void FieldCodec<Material>::read(const Json& j, Material& m, LoadContext& c) {
             else if (k == "transparent") FieldCodec<bool>::read(v, out.transparent, c);
             else if (k == "unlit") FieldCodec<bool>::read(v, out.unlit, c);
             else if (k == "emission") FieldCodec<Color>::read(v, out.emission, c);
+            else if (k == "specular") FieldCodec<float>::read(v, out.specular, c);
             else known = false;
         } catch (const LoadError& e) {
             throw LoadError(std::string(e.what()) + " (material key \"" + k + "\")");
@@ -47,6 +48,7 @@ Json FieldCodec<Material>::write(const Material& m) {
     j["transparent"] = m.transparent;
     j["unlit"] = m.unlit;
     j["emission"] = FieldCodec<Color>::write(m.emission);
+    j["specular"] = m.specular;
     return j;
 }
 

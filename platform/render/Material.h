@@ -1,5 +1,5 @@
 // Material: how a surface looks. A value type held by renderers; read from scene files as an
-// object { "color", "texture", "textureOffset", "textureScale", "transparent", "unlit", "emission" }.
+// object { "color", "texture", "textureOffset", "textureScale", "transparent", "unlit", "emission", "specular" }.
 #pragma once
 #include "platform/core/Assets.h"
 #include "platform/core/FieldCodec.h"
@@ -15,6 +15,7 @@ struct Material {
     bool transparent = false;     // blended, drawn back to front after the opaque pass
     bool unlit = false;           // colour as is: no lights, no ambient
     Color emission{0, 0, 0, 1};   // added after lighting (glows in the dark)
+    float specular = 0;           // highlight of metal and glass; an opaque texture's alpha masks it
 
     friend bool operator==(const Material&, const Material&) = default;
     // Orders materials so that equal ones sit side by side (for batching).

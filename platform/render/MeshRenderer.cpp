@@ -7,7 +7,9 @@
 namespace platform {
 
 void MeshRenderer::describe(ScriptType<MeshRenderer>& t) {
-    t.field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material);
+    t.field("mesh", &MeshRenderer::mesh)
+        .field("material", &MeshRenderer::material)
+        .field("castShadows", &MeshRenderer::castShadows);
 }
 
 void MeshRenderer::setMesh(MeshRef m) {

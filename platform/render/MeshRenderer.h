@@ -16,6 +16,7 @@ class MeshRenderer : public Renderable {
 public:
     MeshRef mesh;
     Material material;
+    bool castShadows = true; // opaque, lit meshes darken what lies behind them from the sun
 
     static void describe(ScriptType<MeshRenderer>& t);
 

@@ -32,7 +32,11 @@ void RenderSettings::read(const Json& s, const std::string& where) {
     if (s.is_null()) return;
     if (!s.is_object()) throw LoadError(where + ": expected an object");
     RenderSettings out = *this;
-    if (auto it = s.find("ambientLight"); it != s.end()) out.ambientLight = readColor(*it, where, "ambientLight");
+    if (auto it = s.find("ambientLight"); it != s.end()) {
+        out.ambientLight = readColor(*it, where, "ambientLight");
+        out.ambientGround = groundFrom(out.ambientLight);
+    }
+    if (auto it = s.find("ambientGround"); it != s.end()) out.ambientGround = readColor(*it, where, "ambientGround");
     if (auto it = s.find("fog"); it != s.end()) {
         if (!it->is_object()) bad(where, "fog", "an object {color, start, end}");
         out.fog.enabled = true;
@@ -56,6 +60,19 @@ void RenderSettings::read(const Json& s, const std::string& where) {
             else if (f.key() == "enabled") out.sky.enabled = readBool(*f, where, k);
             else throw LoadError(where + "/" + k + ": unknown sky setting");
         }
+    }
+    if (auto it = s.find("shadows"); it != s.end()) {
+        if (!it->is_object()) bad(where, "shadows", "an object {enabled, strength, distance}");
+        for (auto f = it->begin(); f != it->end(); ++f) {
+            const std::string k = "shadows/" + f.key();
+            if (f.key() == "enabled") out.shadows.enabled = readBool(*f, where, k);
+            else if (f.key() == "strength") out.shadows.strength = readNumber(*f, where, k);
+            else if (f.key() == "distance") out.shadows.distance = readNumber(*f, where, k);
+            else throw LoadError(where + "/" + k + ": unknown shadow setting");
+        }
+        if (out.shadows.strength < 0 || out.shadows.strength > 1)
+            throw LoadError(where + "/shadows/strength: expected a number from 0 to 1");
+        if (out.shadows.distance <= 0) throw LoadError(where + "/shadows/distance: expected a distance above 0");
     }
     *this = out; // nothing changes on a bad file
 }

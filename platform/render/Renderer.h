@@ -30,9 +30,21 @@ class TextureCache;
 
 // What the last rendered frame cost.
 struct RenderStats {
-    int drawCalls = 0;  // every glDraw* of the 3D passes (the overlay's are its own)
+    int drawCalls = 0;  // every glDraw* of the 3D passes, the shadow map's too (the overlay's are its own)
     int instances = 0;  // meshes, billboards and particles drawn
     int cameras = 0;
+    int shadowDrawCalls = 0; // of drawCalls, those of the shadow map
+    int samples = 0;         // multisampling of what the cameras drew into (0: none)
+};
+
+// The picture-quality switches, what a quality option in the menus would set: the costly
+// parts of a frame on a phone. A scene's own settings can only turn things off further.
+struct RenderQuality {
+    bool shadows = true;
+    int shadowMapSize = 2048; // texels along each side
+    // Pictures mode draws into a target with this many samples (fewer where the GL has fewer;
+    // 0 or 1: none). A window's multisampling is its context's (Window::open).
+    int msaaSamples = 4;
 };
 
 class Renderer : public Service {
@@ -71,6 +83,9 @@ public:
 
     const RenderStats& stats() const { return stats_; }
 
+    const RenderQuality& quality() const { return quality_; }
+    void setQuality(const RenderQuality& q) { quality_ = q; }
+
     // --- Service ---
     void lateFrame() override;
     void render() override;
@@ -87,6 +102,9 @@ public:
 private:
     struct Gl;
     void drawCamera(Camera& cam, const Vec4* frustum);
+    // The shadow map of the first light, fitted to `cam`'s view; false when there is none
+    // this frame (shadows off, no light).
+    bool drawShadowMap(const Camera& cam);
     GLuint textureNow(const std::string& path, int* width = nullptr, int* height = nullptr); // context current
 
     World& world_;
@@ -94,6 +112,7 @@ private:
     std::string contentDir_;
     RenderSettings defaults_;
     RenderStats stats_;
+    RenderQuality quality_;
 
     // What the visibility pass reads of each renderable, side by side with renderables_: it
     // walks this and touches a renderer only when its active flag (kept by the activation and

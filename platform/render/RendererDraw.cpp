@@ -12,7 +12,10 @@
 #include "platform/render/Shaders.h"
 #include "platform/render/TextureCache.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -54,8 +57,18 @@ struct BlendItem {
 
 struct MeshProgram {
     GLuint id = 0;
-    GLint viewProj, cameraPos, uvTransform, texture, color, emission, unlit, ambient, lightCount, lightDir,
-        lightColor, fog, fogColor;
+    GLint viewProj, cameraPos, uvTransform, texture, color, emission, unlit, transparent, specular, ambientSky,
+        ambientGround, lightCount, lightDir, lightColor, fog, fogColor, shadowMap, shadowMatrix, shadowNormalOffset,
+        shadow;
+};
+struct ShadowProgram {
+    GLuint id = 0;
+    GLint viewProj;
+};
+// Something drawn into the shadow map.
+struct CasterItem {
+    const MeshData* mesh;
+    const Mat4* model;
 };
 struct SkyProgram {
     GLuint id = 0;
@@ -74,13 +87,24 @@ struct Renderer::Gl {
 
     OffscreenContext offscreen;
     bool ownContext = false;
+    // Pictures: the cameras draw into msaaFbo when there is one and it is resolved into fbo,
+    // where the GUI is drawn after, sample for pixel.
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
-    int fbWidth = 0, fbHeight = 0;
+    GLuint msaaFbo = 0, msaaColorRb = 0, msaaDepthRb = 0;
+    int fbWidth = 0, fbHeight = 0, fbSamples = -1, wantSamples = -1;
+
+    // The first light's shadow map and what the mesh program needs to read it this frame.
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    bool shadowOn = false;
+    Mat4 shadowMatrix{1};
+    float shadowTexel = 0; // metres per texel
 
     TextureCache textures;
     MeshProgram mesh;
     SkyProgram sky;
     SpriteProgram sprite;
+    ShadowProgram shadow;
     GLuint emptyVao = 0, quadVao = 0, quadVbo = 0, spriteVbo = 0, instanceVbo = 0;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     // Textures by the path renderers name them with, so a frame looks them up without building
@@ -93,16 +117,19 @@ struct Renderer::Gl {
 
     // Scratch kept across frames.
     std::vector<OpaqueItem> opaque;
+    std::vector<CasterItem> casters;
     std::vector<BlendItem> blend;
     std::vector<MeshInstance> meshInstances;
     std::vector<SpriteInstance> sprites;
     std::vector<uint32_t> order;
     int drawCalls = 0;
     int instances = 0;
+    int shadowDrawCalls = 0;
 
     bool makeCurrent() { return !ownContext || offscreen.makeCurrent(); }
     bool init(std::string& error);
-    void ensureFramebuffer(int w, int h);
+    void ensureFramebuffer(int w, int h, int samples);
+    void ensureShadowMap(int size);
     // Meshes come from the renderer's cache, which keeps them for the life of the renderer.
     const GpuMesh& gpuMesh(const MeshData& m);
 };
@@ -115,7 +142,8 @@ bool Renderer::Gl::init(std::string& error) {
     mesh.id = shaders::build(shaders::kMeshVertex, shaders::kMeshFragment, "mesh", error);
     sky.id = mesh.id ? shaders::build(shaders::kSkyVertex, shaders::kSkyFragment, "sky", error) : 0;
     sprite.id = sky.id ? shaders::build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite", error) : 0;
-    if (!sprite.id) return false;
+    shadow.id = sprite.id ? shaders::build(shaders::kShadowVertex, shaders::kShadowFragment, "shadow", error) : 0;
+    if (!shadow.id) return false;
 
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     mesh.viewProj = u(mesh.id, "uViewProj");
@@ -125,7 +153,15 @@ bool Renderer::Gl::init(std::string& error) {
     mesh.color = u(mesh.id, "uColor");
     mesh.emission = u(mesh.id, "uEmission");
     mesh.unlit = u(mesh.id, "uUnlit");
-    mesh.ambient = u(mesh.id, "uAmbient");
+    mesh.transparent = u(mesh.id, "uTransparent");
+    mesh.specular = u(mesh.id, "uSpecular");
+    mesh.ambientSky = u(mesh.id, "uAmbientSky");
+    mesh.ambientGround = u(mesh.id, "uAmbientGround");
+    mesh.shadowMap = u(mesh.id, "uShadowMap");
+    mesh.shadowMatrix = u(mesh.id, "uShadowMatrix");
+    mesh.shadowNormalOffset = u(mesh.id, "uShadowNormalOffset");
+    mesh.shadow = u(mesh.id, "uShadow");
+    shadow.viewProj = u(shadow.id, "uViewProj");
     mesh.lightCount = u(mesh.id, "uLightCount");
     mesh.lightDir = u(mesh.id, "uLightDir");
     mesh.lightColor = u(mesh.id, "uLightColor");
@@ -162,6 +198,9 @@ bool Renderer::Gl::init(std::string& error) {
         glVertexAttribDivisor(s, 1);
     }
     glBindVertexArray(0);
+    // A shadow map from the start, so the mesh program's shadow sampler always has a depth
+    // texture behind it, drawn into or not.
+    ensureShadowMap(1);
     return true;
 }
 
@@ -178,15 +217,17 @@ Renderer::Gl::~Gl() {
     glDeleteBuffers(3, bufs);
     GLuint vaos[] = {emptyVao, quadVao};
     glDeleteVertexArrays(2, vaos);
-    for (GLuint p : {mesh.id, sky.id, sprite.id})
+    for (GLuint p : {mesh.id, sky.id, sprite.id, shadow.id})
         if (p) glDeleteProgram(p);
-    if (fbo) glDeleteFramebuffers(1, &fbo);
-    GLuint rbs[] = {colorRb, depthRb};
-    glDeleteRenderbuffers(2, rbs);
+    GLuint fbos[] = {fbo, msaaFbo, shadowFbo};
+    glDeleteFramebuffers(3, fbos);
+    GLuint rbs[] = {colorRb, depthRb, msaaColorRb, msaaDepthRb};
+    glDeleteRenderbuffers(4, rbs);
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
 }
 
-void Renderer::Gl::ensureFramebuffer(int w, int h) {
-    if (fbo && w == fbWidth && h == fbHeight) return;
+void Renderer::Gl::ensureFramebuffer(int w, int h, int samples) {
+    if (fbo && w == fbWidth && h == fbHeight && samples == wantSamples) return;
     if (!fbo) {
         glGenFramebuffers(1, &fbo);
         glGenRenderbuffers(1, &colorRb);
@@ -201,6 +242,54 @@ void Renderer::Gl::ensureFramebuffer(int w, int h) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
     fbWidth = w;
     fbHeight = h;
+    wantSamples = samples;
+
+    // The multisampled target, with as many samples as asked for and the GL has (none below 2).
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    fbSamples = std::min(samples, static_cast<int>(most));
+    if (fbSamples < 2) fbSamples = 0;
+    if (fbSamples && !msaaFbo) {
+        glGenFramebuffers(1, &msaaFbo);
+        glGenRenderbuffers(1, &msaaColorRb);
+        glGenRenderbuffers(1, &msaaDepthRb);
+    }
+    if (fbSamples) {
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColorRb);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, fbSamples, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepthRb);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, fbSamples, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColorRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepthRb);
+        // A driver that takes the storage but cannot draw into it: plain pictures then.
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) fbSamples = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+}
+
+void Renderer::Gl::ensureShadowMap(int size) {
+    if (shadowTex && size == shadowSize) return;
+    if (!shadowTex) {
+        glGenTextures(1, &shadowTex);
+        glGenFramebuffers(1, &shadowFbo);
+    }
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Compared in the sampler, filtered: every tap is already a 2 x 2 blend of lit and shadowed.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadowSize = size;
 }
 
 const GpuMesh& Renderer::Gl::gpuMesh(const MeshData& m) {
@@ -330,9 +419,20 @@ void Renderer::render() {
     Gl& g = *gl_;
     g.drawCalls = 0;
     g.instances = 0;
+    g.shadowDrawCalls = 0;
     const int w = std::max(1, world_.screen().width), h = std::max(1, world_.screen().height);
-    if (g.ownContext) g.ensureFramebuffer(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.ownContext ? g.fbo : 0);
+    if (g.ownContext) g.ensureFramebuffer(w, h, quality_.msaaSamples);
+
+    // The shadow map follows the main camera (else the first one drawn); the others read the
+    // same map and are lit where it does not reach.
+    Camera* shadowView = Camera::main(world_);
+    if (!shadowView && !activeCameras_.empty()) shadowView = activeCameras_.front();
+    g.shadowOn = false;
+    if (shadowView) world_.guarded(shadowView, "render", [&] { g.shadowOn = drawShadowMap(*shadowView); });
+
+    const bool msaa = g.ownContext && g.fbSamples > 0;
+    const GLuint target = g.ownContext ? (msaa ? g.msaaFbo : g.fbo) : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
 
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, w, h);
@@ -347,6 +447,23 @@ void Renderer::render() {
     stats_.drawCalls = g.drawCalls;
     stats_.instances = g.instances;
     stats_.cameras = static_cast<int>(activeCameras_.size());
+    stats_.shadowDrawCalls = g.shadowDrawCalls;
+    if (g.ownContext) {
+        stats_.samples = g.fbSamples;
+    } else {
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        stats_.samples = samples > 1 ? samples : 0;
+    }
+
+    if (msaa) {
+        // Resolved before the GUI, which is drawn sample for pixel onto the result.
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.fbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    }
 
     if (drawOverlay) {
         glBindVertexArray(0);
@@ -372,6 +489,113 @@ void normalMatrix(const Mat4& m, float out[9]) {
         for (int r = 0; r < 3; ++r) out[c * 3 + r] = n[c][r];
 }
 } // namespace
+
+bool Renderer::drawShadowMap(const Camera& cam) {
+    Gl& g = *gl_;
+    const RenderSettings& rs = settings();
+    if (!quality_.shadows || !rs.shadows.enabled || quality_.shadowMapSize < 16) return false;
+    const Light* sun = nullptr;
+    for (Light* l : lights_)
+        if (l->isActiveAndEnabled()) {
+            sun = l;
+            break;
+        }
+    if (!sun) return false;
+    g.ensureShadowMap(quality_.shadowMapSize);
+
+    // The sphere around the camera's view out to the shadow distance. Its size depends only on
+    // the lens, so turning the camera never changes the texel size, and its centre is snapped
+    // to whole texels in the light's view: edges stay put instead of crawling as the camera moves.
+    const float n = cam.nearClipPlane, f = std::max(n + 0.1f, std::min(cam.farClipPlane, rs.shadows.distance));
+    const float tanY = std::tan(cam.fieldOfView * 0.5f * kDeg2Rad), tanX = tanY * cam.aspect();
+    const float k2 = tanX * tanX + tanY * tanY;
+    const float along = std::min(f, (f + n) * (1 + k2) * 0.5f); // as far from the near corners as from the far ones
+    const float radius = std::ceil(std::sqrt(f * f * k2 + (f - along) * (f - along)));
+    const Transform& ct = cam.transform();
+    const Vec3 centre = ct.position() + ct.forward() * along;
+
+    const Mat4 lightView = glm::inverse(glm::mat4_cast(sun->transform().rotation()));
+    Vec3 c = Vec3(lightView * Vec4(centre, 1));
+    const float texel = 2 * radius / static_cast<float>(g.shadowSize);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    // Casters up to this far toward the light from the view still throw their shadow into it.
+    constexpr float kBehind = 60;
+    const Mat4 lightProj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - kBehind,
+                                           c.z + radius);
+    const Mat4 lightViewProj = lightProj * lightView;
+    // Clip space to texture space: xy and depth from -1..1 to 0..1.
+    const Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+    g.shadowMatrix = toTexture * lightViewProj;
+    g.shadowTexel = texel;
+
+    Vec4 planes[6];
+    {
+        const Mat4 m = glm::transpose(lightViewProj);
+        planes[0] = m[3] + m[0], planes[1] = m[3] - m[0], planes[2] = m[3] + m[1];
+        planes[3] = m[3] - m[1], planes[4] = m[3] + m[2], planes[5] = m[3] - m[2];
+        for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    }
+    g.casters.clear();
+    for (MeshRenderer* m : meshes_) {
+        if (!m->castShadows || m->material.transparent || m->material.unlit || !m->isActiveAndEnabled()) continue;
+        if (!m->cachedBounds_.intersects(planes)) continue;
+        const MeshData* d = m->meshData();
+        if (!d || d->indices.empty()) continue;
+        g.casters.push_back({d, &m->transform().localToWorld()});
+    }
+    // One instanced draw per mesh: the material does not matter to depth.
+    std::sort(g.casters.begin(), g.casters.end(),
+              [](const CasterItem& a, const CasterItem& b) { return std::less<>()(a.mesh, b.mesh); });
+    g.meshInstances.clear();
+    for (const CasterItem& it : g.casters) {
+        MeshInstance mi{};
+        std::copy(&(*it.model)[0][0], &(*it.model)[0][0] + 16, mi.model);
+        g.meshInstances.push_back(mi);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+    glViewport(0, 0, g.shadowSize, g.shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (g.casters.empty()) return true;
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.meshInstances.size() * sizeof(MeshInstance)),
+                 g.meshInstances.data(), GL_STREAM_DRAW);
+    glDisable(GL_BLEND);
+    // Both faces: ground planes and quads are one-sided and still cast. The slope bias keeps
+    // grazing faces off themselves; the normal offset of the lookup does the rest.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(g.shadow.id);
+    glUniformMatrix4fv(g.shadow.viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+    for (size_t i = 0; i < g.casters.size();) {
+        size_t j = i + 1;
+        while (j < g.casters.size() && g.casters[j].mesh == g.casters[i].mesh) ++j;
+        const GpuMesh& gm = g.gpuMesh(*g.casters[i].mesh); // a first upload binds its own buffers
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+        const GLsizei stride = sizeof(MeshInstance);
+        const size_t base = i * sizeof(MeshInstance);
+        for (int col = 0; col < 4; ++col)
+            glVertexAttribPointer(shaders::kModel + col, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + col * 4 * sizeof(float)));
+        for (int col = 0; col < 3; ++col)
+            glVertexAttribPointer(shaders::kNormalMatrix + col, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + (16 + col * 3) * sizeof(float)));
+        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+        ++g.drawCalls;
+        ++g.shadowDrawCalls;
+        i = j;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+    return true;
+}
 
 void Renderer::drawCamera(Camera& cam, const Vec4* frustum) {
     Gl& g = *gl_;
@@ -469,7 +693,15 @@ void Renderer::drawCamera(Camera& cam, const Vec4* frustum) {
     glUseProgram(g.mesh.id);
     glUniformMatrix4fv(g.mesh.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     glUniform3f(g.mesh.cameraPos, camPos.x, camPos.y, camPos.z);
-    glUniform3f(g.mesh.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+    glUniform3f(g.mesh.ambientSky, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+    glUniform3f(g.mesh.ambientGround, rs.ambientGround.r, rs.ambientGround.g, rs.ambientGround.b);
+    glUniformMatrix4fv(g.mesh.shadowMatrix, 1, GL_FALSE, &g.shadowMatrix[0][0]);
+    glUniform1f(g.mesh.shadowNormalOffset, g.shadowOn ? g.shadowTexel * 1.5f : 0.0f);
+    glUniform4f(g.mesh.shadow, g.shadowOn ? 1.0f : 0.0f, rs.shadows.strength, 1.0f / static_cast<float>(g.shadowSize),
+                rs.shadows.distance);
+    glUniform1i(g.mesh.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     setFog(g.mesh.fog, g.mesh.fogColor, rs.fog);
     {
         float dirs[shaders::kMaxLights * 3] = {}, cols[shaders::kMaxLights * 3] = {};
@@ -495,6 +727,8 @@ void Renderer::drawCamera(Camera& cam, const Vec4* frustum) {
         glUniform4f(g.mesh.color, m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform3f(g.mesh.emission, m.emission.r, m.emission.g, m.emission.b);
         glUniform1i(g.mesh.unlit, m.unlit ? 1 : 0);
+        glUniform1i(g.mesh.transparent, m.transparent ? 1 : 0);
+        glUniform1f(g.mesh.specular, m.specular);
         glUniform4f(g.mesh.uvTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
     };
     auto drawMeshes = [&](const MeshData& d, size_t firstInstance, size_t count) {

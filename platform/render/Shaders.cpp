@@ -19,53 +19,111 @@ layout(location = 9) in vec3 aNormal2;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec4 uUvTransform; // scale xy, offset zw
+uniform mat4 uShadowMatrix; // world -> shadow map (xy in 0..1, depth in z)
+uniform float uShadowNormalOffset; // metres along the normal, about a texel and a half
 out vec3 vNormal;
 out vec2 vUv;
-out float vDistance;
+out vec3 vWorld;
+out vec3 vShadow;
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    vDistance = distance(world.xyz, uCameraPos);
+    vWorld = world.xyz;
+    // Looked up a little off the surface: no acne on faces turned from the light, no gap
+    // under feet as a depth bias big enough for that would leave.
+    vShadow = (uShadowMatrix * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0)).xyz;
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kMeshFragment = R"(#version 300 es
 precision highp float;
+precision mediump sampler2DShadow;
 uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform bool uUnlit;
-uniform vec3 uAmbient;
+uniform bool uTransparent;
+uniform float uSpecular;     // strength of the highlight; the texture's alpha masks it on opaque surfaces
+uniform vec3 uCameraPos;
+uniform vec3 uAmbientSky;    // light from above
+uniform vec3 uAmbientGround; // light bounced up from the ground
 uniform int uLightCount;
 uniform vec3 uLightDir[4];   // the way the light travels
 uniform vec3 uLightColor[4]; // colour times intensity
+uniform vec4 uShadow;        // on (1) / off (0), strength, texel size, fade-out distance
 uniform vec3 uFog;           // start, end, on (1) / off (0)
 uniform vec3 uFogColor;
 in vec3 vNormal;
 in vec2 vUv;
-in float vDistance;
+in vec3 vWorld;
+in vec3 vShadow;
 out vec4 fragColor;
+
+// How much of the first light reaches this point: 3 x 3 filtered taps, so edges are soft.
+float sunLight(float distance) {
+    if (uShadow.x < 0.5) return 1.0;
+    if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
+    float s = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            s += texture(uShadowMap, vShadow + vec3(float(x), float(y), 0.0) * uShadow.z);
+    s /= 9.0;
+    // Fades out toward the edge of the shadowed distance instead of stopping at a line.
+    float fade = clamp((uShadow.w - distance) / (0.15 * uShadow.w), 0.0, 1.0);
+    return 1.0 - uShadow.y * fade * (1.0 - s);
+}
+
 void main() {
-    vec4 base = texture(uTexture, vUv) * uColor;
+    vec4 tex = texture(uTexture, vUv);
+    vec4 base = tex * uColor;
     vec3 c = base.rgb;
+    float distance = length(vWorld - uCameraPos);
     if (!uUnlit) {
         vec3 n = normalize(vNormal);
-        vec3 light = uAmbient;
+        vec3 toEye = (uCameraPos - vWorld) / max(distance, 1e-4);
+        vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        vec3 shine = vec3(0.0);
+        float gloss = uSpecular * (uTransparent ? 1.0 : tex.a);
         for (int i = 0; i < 4; ++i) {
             if (i >= uLightCount) break;
-            light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
+            float lit = i == 0 ? sunLight(distance) : 1.0;
+            float d = max(dot(n, -uLightDir[i]), 0.0);
+            light += uLightColor[i] * d * lit;
+            if (gloss > 0.0 && d > 0.0) {
+                vec3 h = normalize(toEye - uLightDir[i]);
+                shine += uLightColor[i] * pow(max(dot(n, h), 0.0), 40.0) * gloss * lit;
+            }
         }
-        c *= light;
+        c = c * light + shine;
     }
     c += uEmission;
     if (uFog.z > 0.5) {
-        float f = clamp((uFog.y - vDistance) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+        float f = clamp((uFog.y - distance) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
         c = mix(uFogColor, c, f);
     }
-    fragColor = vec4(c, base.a);
+    fragColor = vec4(c, uTransparent ? base.a : 1.0);
 }
+)";
+
+// Depth only, from the light: the same instance layout as the mesh program.
+const char* const kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
 )";
 
 const char* const kSkyVertex = R"(#version 300 es

@@ -5,6 +5,7 @@
 #include "platform/gui/Gui.h"
 #include "platform/gui/GuiRenderer.h"
 #include "platform/gui/GuiTypes.h"
+#include "platform/host/AdNetwork.h"
 #include "platform/host/DesktopActivity.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/kits/KitTypes.h"
@@ -19,6 +20,8 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Resources.h"
+#include "platform/kits/Vibration.h"
+#include "platform/runtime/HostPlaceholders.h"
 #include "platform/settings/PlayerOptions.h"
 #include "platform/settings/Settings.h"
 #include "platform/window/Window.h"
@@ -98,6 +101,8 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     w.addService(*settings_);
     playerOptions_ = std::make_unique<PlayerOptions>(w, *settings_);
     w.addService(*playerOptions_);
+    vibration_ = std::make_unique<Vibration>(w);
+    w.addService(*vibration_);
     host_ = std::make_unique<DesktopHost>(w, options_.mode == RunMode::Window ? HostMode::Window : HostMode::Headless);
     w.addService<Host>(*host_);
     // A bad host configuration is one clear log line; the host calls then fail into the log.
@@ -107,8 +112,19 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     } catch (const LoadError& e) {
         w.log().write(std::string("LoadError: ") + e.what());
     }
+    if (options_.hostActivity) platformActivity_ = options_.hostActivity(w, hostConfig);
     activity_ = std::make_unique<DesktopActivity>(w, *host_, std::move(hostConfig), options_.mode == RunMode::Window);
-    w.addService<HostActivity>(*activity_);
+    // The desktop activity stays for its placeholders and queries, which a platform's own host
+    // leaves unused.
+    w.addService<HostActivity>(platformActivity_ ? *platformActivity_ : *activity_);
+    AdNetworkConfig adConfig;
+    try {
+        adConfig = loadAdNetworkConfig(w.contentPath(kAdNetworkConfigFile));
+    } catch (const LoadError& e) {
+        w.log().write(std::string("LoadError: ") + e.what());
+    }
+    adNetwork_ = std::make_unique<DesktopAdNetwork>(w, std::move(adConfig));
+    w.addService<AdNetwork>(*adNetwork_);
 
     queries_->addPrefix("audio", [this](const std::string& rest) {
         Json all = audio_->recordsJson();
@@ -121,12 +137,24 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
         return mine;
     });
     queries_->addPrefix("gui", [this](const std::string&) { return gui_->toJson(); });
+    queries_->addPrefix("render", [this](const std::string& rest) {
+        const RenderStats& s = renderer_->stats();
+        Json all{{"drawCalls", s.drawCalls}, {"shadowDrawCalls", s.shadowDrawCalls}, {"instances", s.instances},
+                 {"cameras", s.cameras}, {"samples", s.samples}};
+        if (rest.empty()) return all;
+        if (rest[0] != '.' || !all.contains(rest.substr(1))) throw QueryError("unknown query \"render" + rest + "\"");
+        return all[rest.substr(1)];
+    });
     queries_->addPrefix("settings:", [this](const std::string& key) { return settings_->value(key); });
     queries_->addPrefix("host", [this](const std::string& rest) {
         // host: every host call in order; host:METHOD: the calls of that method
         if (rest.empty()) return activity_->callsJson();
         if (rest[0] != ':') throw QueryError("unknown query \"host" + rest + "\"");
         return activity_->callsJson(rest.substr(1));
+    });
+    queries_->addPrefix("adNetwork", [this](const std::string&) { return adNetwork_->callsJson(); });
+    queries_->addPrefix("host.screen", [this](const std::string&) -> Json {
+        return DesktopActivity::showingName(activity_->showing());
     });
     queries_->addPrefix("host.activityIndicator", [this](const std::string&) {
         return Json{{"showing", host_->activityIndicator().isShowing()},
@@ -139,7 +167,14 @@ void Engine::startDrawing() {
     guiRenderer_ = std::make_unique<GuiRenderer>(
         [this](const std::string& path, int* w, int* h) { return renderer_->texture(path, w, h); }, world_->log());
     guiRenderer_->setTexturesBottomUp(true); // the renderer's textures are uploaded for v up
-    renderer_->drawOverlay = [this](int w, int h) { guiRenderer_->draw(*gui_, w, h); };
+    placeholder_ = std::make_unique<GuiDrawList>();
+    renderer_->drawOverlay = [this](int w, int h) {
+        guiRenderer_->draw(*gui_, w, h);
+        if (activity_->showing() != DesktopActivity::Showing::Nothing) {
+            drawHostPlaceholder(*activity_, w, h, *placeholder_);
+            guiRenderer_->drawList(*placeholder_, w, h);
+        }
+    };
     drawing_ = true;
 }
 
@@ -151,7 +186,7 @@ bool Engine::startPictures(std::string* error) {
 
 bool Engine::openWindow(const std::string& title, bool fullscreen, std::string* error) {
     window_ = std::make_unique<Window>();
-    if (!window_->open(title, options_.width, options_.height, fullscreen)) {
+    if (!window_->open(title, options_.width, options_.height, fullscreen, renderer_->quality().msaaSamples)) {
         if (error) *error = window_->error();
         window_.reset();
         return false;
@@ -179,8 +214,11 @@ Engine::~Engine() {
     world_->shutDown();
     settings_->flush();
     guiRenderer_.reset();
+    adNetwork_.reset();
+    platformActivity_.reset();
     activity_.reset();
     host_.reset();
+    vibration_.reset();
     playerOptions_.reset();
     settings_.reset();
     audio_.reset();
@@ -202,6 +240,23 @@ void Engine::loadScene(const std::string& s) {
         world_->loadNow("", std::stoi(s));
     else
         world_->loadNow(s);
+}
+
+void Engine::useHostActivity(HostActivity& host) {
+    if (HostActivity* now = world_->findService<HostActivity>()) world_->removeService<HostActivity>(*now);
+    world_->addService<HostActivity>(host);
+}
+
+void Engine::step(float dt) {
+    if (activity_->showing() == DesktopActivity::Showing::Nothing) {
+        world_->step(dt);
+        return;
+    }
+    // The game's frame waits; the ad screen takes the input and the picture.
+    world_->input().setScreen(world_->screen().width, world_->screen().height);
+    world_->input().beginFrame(toSeconds(world_->clock().unscaledTime()));
+    activity_->screenStep(dt);
+    if (window_ && drawing_) renderer_->render();
 }
 
 void Engine::resize(int w, int h) { world_->screen() = {w, h}; }

@@ -24,9 +24,15 @@ class Gui;
 class GuiRenderer;
 class Settings;
 class PlayerOptions;
+class Vibration;
 class DesktopHost;
 class DesktopActivity;
+class HostActivity;
+class DesktopAdNetwork;
 class Window;
+class GuiDrawList;
+class HostActivity;
+struct HostConfig;
 
 enum class RunMode { Headless, Pictures, Window };
 
@@ -38,6 +44,9 @@ struct EngineOptions {
     uint64_t seed = 1;
     RunMode mode = RunMode::Headless;
     bool editorControls = false;
+    // The host activity the game talks to, when the platform has its own (Android: the JNI
+    // host); empty: the desktop one.
+    std::function<std::unique_ptr<HostActivity>(World&, const HostConfig&)> hostActivity;
 };
 
 // Registers the platform's own component types.
@@ -71,11 +80,18 @@ public:
     Renderer& renderer() { return *renderer_; }
     Gui& gui() { return *gui_; }
     Settings& settings() { return *settings_; }
+    // The desktop host (recording, placeholder screens); the scenario steps and queries use it.
     DesktopActivity& hostActivity() { return *activity_; }
+    // Puts another host activity in its place for the game (the phone's JniHost); the caller
+    // keeps it alive for the engine's life. Messages then come from that host.
+    void useHostActivity(HostActivity& host);
+    DesktopAdNetwork& adNetwork() { return *adNetwork_; }
 
     // Loads at once (start-up). Throws LoadError.
     void loadScene(const std::string& nameOrIndex);
-    void step(float dt) { world_->step(dt); }
+    // One frame. While the desktop host's ad screen is up the game waits, as on the phone, and
+    // the frame goes to that screen.
+    void step(float dt);
     void resize(int w, int h);
 
     // Renders the current frame to a PNG file. Throws std::runtime_error when pictures are off.
@@ -107,13 +123,17 @@ private:
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<PlayerOptions> playerOptions_;
+    std::unique_ptr<Vibration> vibration_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<DesktopActivity> activity_;
+    std::unique_ptr<HostActivity> platformActivity_; // EngineOptions::hostActivity's, when given
+    std::unique_ptr<DesktopAdNetwork> adNetwork_;
     // Only with pictures or a window; the renderer goes before the window (its GL objects live
     // in the window's context).
     std::unique_ptr<Window> window_;
     std::unique_ptr<GuiRenderer> guiRenderer_;
     bool drawing_ = false;
+    std::unique_ptr<GuiDrawList> placeholder_;
 };
 
 } // namespace platform

@@ -21,6 +21,7 @@ Json Queries::evaluate(const std::string& q) const {
     if (q == "time.unscaled") return toSeconds(world_.clock().unscaledTime());
     if (q == "time.delta") return world_.deltaTime();
     if (q == "scene.name") return world_.sceneName();
+    if (q == "quit") return world_.quitRequested();
     if (q == "scene.index") return world_.sceneIndex();
     if (q == "scene.pending") {
         if (!world_.loadPending()) return nullptr;
@@ -205,11 +206,16 @@ std::string Queries::help() {
   settings:KEY                a stored setting (null when missing)
   time.scale time.game time.unscaled time.delta frame scene.name scene.index
   scene.pending               the scene a load was asked for this frame (null when none)
+  quit                        whether the game has asked to quit
   log | log:TEXT              the log lines (containing TEXT)
   gui | audio                 the last GUI draw list / what played
   audio:NAME                  what the object of that name played
+  render | render.FIELD       what the last drawn frame cost: drawCalls shadowDrawCalls instances
+                              cameras samples (pictures mode; all 0 headless)
   host | host:METHOD          the calls made to the host activity and its classes, in order
                               ({"frame", "method"}, with "class" and "args" for static calls)
+  adNetwork                   the ad network calls in order ({"frame", "call", "arg"})
+  host.screen                 the desktop host's ad screen: "interstitial", "video" or "nothing"
 NAME is the first active object of that name in scene order, else the first inactive one.)";
 }
 

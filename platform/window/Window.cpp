@@ -35,7 +35,7 @@ Key keyFromScancode(int sc) {
 
 Window::~Window() { close(); }
 
-bool Window::open(const std::string& title, int width, int height, bool fullscreen) {
+bool Window::open(const std::string& title, int width, int height, bool fullscreen, int samples) {
     close();
     quit_ = false;
     // Touches must not come a second time as mouse clicks (and the mouse not as a touch).
@@ -52,17 +52,27 @@ bool Window::open(const std::string& title, int width, int height, bool fullscre
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (!window_) {
-        error_ = std::string("SDL window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return false;
-    }
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
-        error_ = std::string("OpenGL ES 3.0 context: ") + SDL_GetError();
-        close();
-        return false;
+    // Multisampled as asked, halving down to none: a driver without a config for it refuses the
+    // window or the context, and the game still runs with jagged edges.
+    for (int s = samples >= 2 ? samples : 0;; s /= 2) {
+        if (s < 2) s = 0;
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, s ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, s);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (window_) context_ = SDL_GL_CreateContext(window_);
+        if (context_) {
+            samples_ = s;
+            break;
+        }
+        const std::string why = window_ ? std::string("OpenGL ES 3.0 context: ") + SDL_GetError()
+                                        : std::string("SDL window: ") + SDL_GetError();
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (s == 0) {
+            error_ = why;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return false;
+        }
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0); // vsync where the driver has it

@@ -26,9 +26,12 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Landscape 1280 x 720 by default, resizable; vsync on. False (see error()) when no window
-    // or no GLES 3.0 context can be had.
-    bool open(const std::string& title, int width = 1280, int height = 720, bool fullscreen = false);
+    // Landscape 1280 x 720 by default, resizable; vsync on; `samples` times multisampled where
+    // the driver offers it, else fewer, else none. False (see error()) when no window or no
+    // GLES 3.0 context can be had.
+    bool open(const std::string& title, int width = 1280, int height = 720, bool fullscreen = false, int samples = 4);
+    // The multisampling the context got (0: none).
+    int samples() const { return samples_; }
     void close();
     bool isOpen() const { return window_ != nullptr; }
     const std::string& error() const { return error_; }
@@ -55,6 +58,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr; // SDL_GLContext
     std::string error_;
+    int samples_ = 0;
     int width_ = 0, height_ = 0;         // drawable pixels
     int pointsW_ = 0, pointsH_ = 0;      // window coordinates of mouse events
     bool mouseDown_ = false;

@@ -2,6 +2,7 @@
 
 #include "platform/gui/Gui.h"
 #include "platform/gui/ScreenImage.h"
+#include "platform/kits/Vibration.h"
 #include "platform/settings/PlayerOptions.h"
 #include "platform/settings/Settings.h"
 #include "squad/flow/GameControllerNew.h"
@@ -118,6 +119,7 @@ void FireButton::onGui(Gui& gui) {
             fireSelected = true;
             thirdPersonClips().crossFade(shootFrontPlayerAnim, 0.5f);
             if (MAX_HEALTH > 0) setActiveRecursively(muzzelFlash.get(), true);
+            Vibration::pulse(world(), this, "onGui");
             checkHit();
         }
     } else {

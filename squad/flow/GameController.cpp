@@ -73,6 +73,15 @@ void GameController::start() {
 
 bool GameController::levelHasEnemies() const { return carriesCapsule(level.get()); }
 
+void GameController::keepBestScore() {
+    // A better score is stored and written to disk at once.
+    if (score <= bestScore) return;
+    bestScore = score;
+    Settings& settings = service<Settings>();
+    settings.setInt(kBestScore, bestScore);
+    settings.save();
+}
+
 void GameController::setControlsActive(bool on) {
     joystick->setActive(on);
     touchpad->setActive(on);
@@ -107,6 +116,8 @@ void GameController::onGui(Gui& gui) {
     // 2. level cleared: the end screen over the running game
     const bool enemiesLeft = levelHasEnemies();
     if (!enemiesLeft) {
+        // A cleared level ends the round as a game over does: its score counts for the best.
+        keepBestScore();
         gui.drawTexture({0.3f * SW, 0.25f * SH, 0.55f * SH, 0.1f * SH}, levelClearTex);
         gui.drawTexture({0.25f * SW, 0.7f * SH, 0.9f * SH, 0.25f * SH}, comingsoon);
         setControlsActive(false);
@@ -148,13 +159,8 @@ void GameController::onGui(Gui& gui) {
     }
     if (health > 0) return;
 
-    // 6. game over: a better score is stored at once
-    if (score > bestScore) {
-        bestScore = score;
-        Settings& settings = service<Settings>();
-        settings.setInt(kBestScore, bestScore);
-        settings.save();
-    }
+    // 6. game over
+    keepBestScore();
     setControlsActive(false);
     gui.drawTexture({0, 0, SW, SH}, texBG);
     gui.drawTexture({0.3f * SW, 0.2f * SH, 0.55f * SH, 0.1f * SH}, gameOver);

@@ -43,6 +43,7 @@ public:
 
 private:
     void setControlsActive(bool on);
+    void keepBestScore();
     void drawEndButtons(Gui& gui, const GuiStyle& restart, const GuiStyle& menu);
     void restartLevel();
     void backToMenu();

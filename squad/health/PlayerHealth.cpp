@@ -1,6 +1,7 @@
 #include "squad/health/PlayerHealth.h"
 
 #include "platform/anim/ClipPlayer.h"
+#include "platform/kits/Vibration.h"
 #include "squad/flow/GameControllerNew.h"
 
 #include <glm/geometric.hpp>
@@ -11,9 +12,13 @@ template <class Self> void PlayerHealth<Self>::start() {
     closeEnemies.clear();
     for (SceneObject* o : world().findAllWithTag("RifleEnemy")) closeEnemies.emplace_back(o);
     Self::myHealth = 1000;
+    lastHealth_ = Self::myHealth;
 }
 
 template <class Self> void PlayerHealth<Self>::update() {
+    // The soldier under control (the model with a parent) buzzes the phone as he is hurt.
+    if (Self::myHealth < lastHealth_ && object().parent()) Vibration::pulse(world(), this, "update");
+    lastHealth_ = Self::myHealth;
     const Vec3 me = transform().position();
     for (auto& e : closeEnemies) {
         SceneObject* enemy = e.raw();

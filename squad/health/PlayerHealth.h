@@ -21,6 +21,9 @@ public:
     void start() override;
     void update() override;
     void CheckToBlink();
+
+private:
+    float lastHealth_ = 1000; // for the vibration on a hit
 };
 
 class PlayerHealthGreen : public PlayerHealth<PlayerHealthGreen> {

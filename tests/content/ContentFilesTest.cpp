@@ -250,7 +250,7 @@ TEST(Sounds, EveryListedSoundDecodesWithItsFormatAndLength) {
             EXPECT_LE(jump, big * 1.5 + 1e-3) << "the loop clicks where it joins";
         }
     }
-    EXPECT_EQ(music, 2);
+    EXPECT_EQ(music, 3); // the menus, a squad level, a sniper mission
 }
 
 TEST(Content, FoldersHoldExactlyWhatTheirReadmesListAndStaySmall) {

@@ -119,6 +119,54 @@ TEST_F(HostActivityTest, HeadlessVideoRewardsAtOnceOrNeverWhenUnwatched) {
     EXPECT_EQ(activity.callsJson("showVideo").size(), 2u);
 }
 
+TEST_F(HostActivityTest, AdScreensWaitForThePlayer) {
+    listener("Hud");
+    activity.setShowScreens(true);
+    using S = DesktopActivity::Showing;
+    // The interstitial stays until a tap ends or the back key goes down.
+    struct Close {
+        const char* how;
+        std::function<void()> act;
+    };
+    for (const Close& c : {Close{"tap", [&] { touch(0, TouchAction::Up, 10, 10); }},
+                           Close{"back", [&] { pressKey(Key::Escape); }}}) {
+        SCOPED_TRACE(c.how);
+        activity.callActivity("ShowInterAD");
+        EXPECT_EQ(activity.showing(), S::Interstitial);
+        for (int i = 0; i < 100; ++i) {
+            input().beginFrame(0);
+            activity.screenStep(0.1f);
+        }
+        EXPECT_EQ(activity.showing(), S::Interstitial);
+        touch(0, TouchAction::Down, 10, 10);
+        input().beginFrame(0);
+        activity.screenStep(0.1f);
+        c.act();
+        input().beginFrame(0);
+        activity.screenStep(0.1f);
+        EXPECT_EQ(activity.showing(), S::Nothing);
+        releaseKey(Key::Escape);
+        input().beginFrame(0);
+    }
+    // The video runs its seconds, then the reward comes; the back key closes it without one.
+    activity.callActivity("showVideo");
+    activity.screenStep(DesktopActivity::kVideoSeconds * 0.5f);
+    EXPECT_NEAR(activity.videoProgress(), 0.5f, 1e-5f);
+    EXPECT_EQ(activity.messages().pending(), 0u);
+    activity.screenStep(DesktopActivity::kVideoSeconds * 0.5f);
+    EXPECT_EQ(activity.showing(), S::Nothing);
+    EXPECT_EQ(activity.messages().pending(), 1u);
+    activity.deliverMessages();
+    activity.callActivity("showVideo");
+    pressKey(Key::Escape);
+    input().beginFrame(0);
+    activity.screenStep(0.1f);
+    EXPECT_EQ(activity.showing(), S::Nothing);
+    activity.screenStep(DesktopActivity::kVideoSeconds);
+    EXPECT_EQ(activity.messages().pending(), 0u);
+    EXPECT_EQ(logCount("the video was closed before its reward"), 1u);
+}
+
 TEST_F(HostActivityTest, FailuresAreLoggedRedWithTheNameAndTheCaller) {
     SceneObject& o = createObject("AdController");
     auto& caller = addScript<Listener>(o, [&](Listener& l) { l.journal = &journal; });

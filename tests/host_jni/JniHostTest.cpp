@@ -11,14 +11,6 @@
 #include <algorithm>
 #include <thread>
 
-// The JVM handles its own SIGSEGV (null checks, safepoints), so the sanitizer must leave that
-// signal to it; the JVM is never destroyed, so what it allocated for itself is still there at
-// exit. Both only in this test program.
-extern "C" const char* __asan_default_options() { return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0"; }
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\nleak:libjli.so\nleak:libjava.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet.so\n";
-}
-
 namespace platform {
 namespace {
 

@@ -1,6 +1,10 @@
 // The sniper kit: the gun's count and scope, the bullet's flight and sweeps, the look.
 #include "platform/core/World.h"
+#include "platform/gui/Gui.h"
+#include "platform/gui/GuiTypes.h"
+#include "platform/gui/UiButton.h"
 #include "platform/gui/UiLabel.h"
+#include "platform/gui/UiRect.h"
 #include "platform/kits/FirstPersonLook.h"
 #include "platform/kits/Gun.h"
 #include "platform/kits/HitReceiver.h"
@@ -15,8 +19,13 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/settings/PlayerOptions.h"
+#include "platform/settings/Settings.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 using namespace platform;
 
@@ -261,4 +270,180 @@ TEST(Ragdoll, TakesTheTargetsPoseFallsInOnePieceAndGoesWithTheTarget) {
     r.w.destroy(target);
     r.run(0.05f);
     EXPECT_FALSE(alive.raw());
+}
+
+namespace {
+// A touch screen of 1920 x 1080 with the GUI service, so the look can see the HUD's buttons.
+struct LookRange : Range {
+    Gui gui{w};
+    FirstPersonLook& look;
+    SceneObject& head;
+    LookRange() : look(player.addComponent<FirstPersonLook>()), head(*cam.object().parent()->findChild("Eye")) {
+        w.addService(gui);
+        registerGuiTypes(reg);
+        look.head = Ref<SceneObject>(head);
+        look.minimumY = -30;
+        look.maximumY = 20;
+        // A button in the lower right corner (top-left origin: 1620..1820 x 780..980).
+        SceneObject& b = w.createObject("Fire");
+        auto& r = b.addComponent<UiRect>();
+        r.anchor = TextAlignment::LowerRight;
+        r.offset = {-100, -100};
+        r.size = {200 * 720.0f / 1080, 200 * 720.0f / 1080};
+        b.addComponent<UiButton>();
+        w.step(1.0 / 60);
+    }
+    ~LookRange() { w.removeService(gui); }
+    void drag(int finger, Vec2 from, Vec2 by, int steps = 10, bool mouse = false) {
+        w.input().setFinger(finger, true, from, mouse);
+        w.step(1.0 / 60);
+        for (int i = 1; i <= steps; ++i) {
+            w.input().setFinger(finger, true, from + by * (float(i) / steps), mouse);
+            w.step(1.0 / 60);
+        }
+        w.input().setFinger(finger, false, from + by, mouse);
+        w.step(1.0 / 60);
+    }
+};
+} // namespace
+
+TEST(FirstPersonLook, FingersOffTheButtonsTurnTheViewWithinThePitchLimits) {
+    LookRange r;
+    // 1080 px of drag at sensitivity 4 and the open view turns 100 degrees.
+    r.drag(0, {400, 500}, {540, 0});
+    EXPECT_NEAR(r.look.yaw, 50, 0.5f);
+    EXPECT_NEAR(r.player.transform().eulerAngles().y, 50, 0.5f);
+    r.drag(0, {400, 300}, {0, 1080});
+    EXPECT_NEAR(r.look.pitch, 20, 1e-3); // limited
+    EXPECT_GT(r.head.transform().forward().y, 0.3f);
+    r.drag(0, {400, 900}, {0, -1080});
+    EXPECT_NEAR(r.look.pitch, -30, 1e-3);
+    // A finger that went down on the fire button does not turn, even sliding off it.
+    const float yaw = r.look.yaw;
+    r.drag(1, {1720, 200}, {-800, 0});
+    EXPECT_NEAR(r.look.yaw, yaw, 1e-3);
+    // Scoped to 5 degrees the same drag turns twelve times less.
+    r.gun.ZoomIn();
+    r.drag(0, {400, 500}, {540, 0});
+    EXPECT_NEAR(r.look.yaw - yaw, 50.0f / 12, 0.1f);
+}
+
+TEST(Gun, MouseClickFiresRightButtonTogglesWheelZoomsAndQSwitches) {
+    LookRange r;
+    Gun::totalBullets = 5;
+    auto& heavy = r.w.createObject("Heavy", &r.player).addComponent<Rifle>();
+    r.gun.rifles.push_back(Ref<Rifle>(heavy));
+    r.w.step(1.0 / 60);
+    // A click fires; a drag with the mouse turns instead.
+    r.drag(0, {600, 500}, {0, 0}, 2, true);
+    EXPECT_EQ(Gun::totalBullets, 4);
+    r.w.step(1.5);
+    r.drag(0, {600, 500}, {300, 0}, 5, true);
+    EXPECT_EQ(Gun::totalBullets, 4);
+    // A click on a HUD button is the button's.
+    r.drag(0, {1720, 200}, {0, 0}, 2, true);
+    EXPECT_EQ(Gun::totalBullets, 4);
+
+    r.w.input().setMouseButton(MouseButton::Right, true);
+    r.w.step(1.0 / 60);
+    r.w.input().setMouseButton(MouseButton::Right, false);
+    r.w.step(1.0 / 60);
+    EXPECT_TRUE(r.gun.zoomed);
+    EXPECT_NEAR(r.cam.fieldOfView, 5, 1e-3);
+    r.w.input().addScroll(-5); // half way back
+    r.w.step(1.0 / 60);
+    EXPECT_NEAR(r.gun.zoomScale, 0.5f, 1e-4);
+    EXPECT_NEAR(r.cam.fieldOfView, scopeFieldOfView(60, 5, 0.5f), 1e-3);
+    r.w.input().addScroll(-7); // all the way: the scope comes off
+    r.w.step(1.0 / 60);
+    EXPECT_FALSE(r.gun.zoomed);
+    EXPECT_NEAR(r.cam.fieldOfView, 60, 1e-3);
+    r.w.input().addScroll(2); // and on again at a fifth of the zoom
+    r.w.step(1.0 / 60);
+    EXPECT_TRUE(r.gun.zoomed);
+    EXPECT_NEAR(r.gun.zoomScale, 0.2f, 1e-4);
+
+    r.w.input().setKey(Key::Q, true);
+    r.w.step(1.0 / 60);
+    r.w.input().setKey(Key::Q, false);
+    r.w.step(1.0 / 60);
+    EXPECT_EQ(r.gun.rifle(), &heavy);
+    EXPECT_FALSE(r.rifle.object().activeSelf());
+    EXPECT_TRUE(heavy.object().activeSelf());
+}
+
+TEST(Gun, HeldBreathSteadiesTheScopeForALimitedTime) {
+    LookRange r;
+    r.rifle.swayAmount = 1;
+    r.gun.breathTime = 2;
+    r.gun.ZoomIn();
+    float wander = 0;
+    for (int i = 0; i < 120; ++i) {
+        r.w.step(1.0 / 60);
+        wander = std::max(wander, glm::length(r.gun.swayOffset()));
+    }
+    EXPECT_GT(wander, 0.5f);
+    r.w.input().setKey(Key::LeftShift, true);
+    float held = 0;
+    for (int i = 0; i < 110; ++i) {
+        r.w.step(1.0 / 60);
+        EXPECT_TRUE(r.gun.holdingBreath);
+        held = std::max(held, glm::length(r.gun.swayOffset()));
+    }
+    EXPECT_LT(held, wander * 0.05f);
+    r.w.step(0.2); // out of breath: the wander is back though the key is still held
+    r.w.step(1.0 / 60);
+    EXPECT_FALSE(r.gun.holdingBreath);
+    EXPECT_EQ(r.gun.breath, 0);
+    r.w.input().setKey(Key::LeftShift, false);
+    r.w.step(1.0);
+    EXPECT_NEAR(r.gun.breath, 0.5f, 0.02f); // it comes back at half a second a second
+}
+
+namespace {
+
+struct TempFolder {
+    std::string path;
+    TempFolder() {
+        char t[] = "/tmp/squad-look-XXXXXX";
+        path = mkdtemp(t);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+};
+
+// The yaw a drag of `pixels` to the right gives, with the player's stored look options.
+float yawOfDrag(float lookSensitivity, float scopedSensitivity, bool zoom, float pixels = 200) {
+    TempFolder dir;
+    Range r;
+    Settings settings(r.w, dir.path);
+    PlayerOptions options(r.w, settings);
+    r.w.addService(options);
+    options.setLookSensitivity(lookSensitivity);
+    options.setScopedSensitivity(scopedSensitivity);
+    r.w.screen().width = 1920, r.w.screen().height = 1080;
+    r.w.input().setScreen(1920, 1080);
+    auto& look = r.player.addComponent<FirstPersonLook>();
+    r.run(0.05f);
+    if (zoom) r.gun.ZoomIn();
+    r.w.input().setFinger(0, true, {900, 500});
+    r.run(1.0f / 60);
+    r.w.input().setFinger(0, true, {900 + pixels, 500});
+    r.run(1.0f / 60);
+    r.w.input().setFinger(0, false, {900 + pixels, 500});
+    r.run(1.0f / 60);
+    const float yaw = look.yaw;
+    r.w.removeService(options);
+    return yaw;
+}
+
+} // namespace
+
+TEST(FirstPersonLook, ThePlayersSensitivityScalesTheTurnAndTheScopedOneOnlyWhileZoomed) {
+    const float open = yawOfDrag(1, 1, false);
+    ASSERT_GT(std::abs(open), 0.5f);
+    EXPECT_NEAR(yawOfDrag(2, 1, false), 2 * open, 1e-3);
+    EXPECT_NEAR(yawOfDrag(1, 0.5f, false), open, 1e-4); // the scoped setting waits for the scope
+    const float scoped = yawOfDrag(1, 1, true);
+    EXPECT_NEAR(yawOfDrag(1, 0.5f, true), 0.5f * scoped, 1e-4);
+    EXPECT_NEAR(yawOfDrag(2, 0.5f, true), scoped, 1e-4);
 }

@@ -133,5 +133,25 @@ TEST_F(RigidBodyTest, RescaledAndMovedBodyIsRebuiltBeforeItIsPlaced) {
     }
 }
 
+// A 5 cm ball at 600 m/s covers 12 m a step: it jumps a 10 cm wall unless it is swept.
+TEST_F(RigidBodyTest, ContinuousCollisionStopsAFastSmallBodyAtAThinWall) {
+    for (bool swept : {false, true}) {
+        SCOPED_TRACE(swept);
+        SceneObject& wall = box("Wall", {0, 0, 30}, {10, 10, 0.1f});
+        SceneObject& ball = w.createObject("Ball");
+        ball.addComponent<SphereCollider>().setRadius(0.05f);
+        auto& b = ball.addComponent<RigidBody>();
+        b.setUseGravity(false);
+        b.setMass(0.1f);
+        b.setContinuousCollision(swept);
+        b.setVelocity({0, 0, 600});
+        frames(10);
+        EXPECT_EQ(ball.transform().position().z < 30, swept);
+        w.destroy(wall);
+        w.destroy(ball);
+        frames(1);
+    }
+}
+
 } // namespace
 } // namespace platform::test

@@ -32,7 +32,7 @@ protected:
 TEST_F(MaterialTest, ReadsEveryKeyAndWritesThemBack) {
     Json j = Json::parse(R"({ "color": [1, 0.5, 0.25, 0.5], "texture": "textures/water.png",
         "textureOffset": [0.1, 0.2], "textureScale": [4, 2], "transparent": true, "unlit": true,
-        "emission": [0.2, 0.1, 0] })");
+        "emission": [0.2, 0.1, 0], "specular": 0.6 })");
     Material m;
     FieldCodec<Material>::read(j, m, ctx);
     EXPECT_EQ(m.color, (Color{1, 0.5f, 0.25f, 0.5f}));
@@ -42,6 +42,7 @@ TEST_F(MaterialTest, ReadsEveryKeyAndWritesThemBack) {
     EXPECT_TRUE(m.transparent);
     EXPECT_TRUE(m.unlit);
     EXPECT_EQ(m.emission, (Color{0.2f, 0.1f, 0, 1}));
+    EXPECT_FLOAT_EQ(m.specular, 0.6f);
 
     Material back;
     FieldCodec<Material>::read(FieldCodec<Material>::write(m), back, ctx);
@@ -95,10 +96,21 @@ TEST(RenderSettingsTest, ReadsTheSceneSettingsBlock) {
     EXPECT_EQ(s.fog.start, 40);
     EXPECT_EQ(s.fog.end, 160);
     EXPECT_EQ(s.sky.top, (Color{0.1f, 0.2f, 0.6f, 1}));
+    // The ground half of the ambient follows the sky half unless it is given.
+    EXPECT_EQ(s.ambientGround, RenderSettings::groundFrom(s.ambientLight));
+    EXPECT_TRUE(s.shadows.enabled) << "levels have shadows unless they say otherwise";
+    s.read(Json::parse(R"({ "ambientGround": [0.2, 0.15, 0.1], "shadows": { "enabled": false, "strength": 0.5,
+        "distance": 30 } })"), "scene.json at /settings");
+    EXPECT_EQ(s.ambientGround, (Color{0.2f, 0.15f, 0.1f, 1}));
+    EXPECT_FALSE(s.shadows.enabled);
+    EXPECT_EQ(s.shadows.strength, 0.5f);
+    EXPECT_EQ(s.shadows.distance, 30);
 
     // Bad values: a clear message, and nothing already set is lost.
     for (const char* bad : {R"({ "fog": { "start": "near" } })", R"({ "fog": { "start": 50, "end": 10 } })",
-                            R"({ "sky": { "bottom": [0, 0, 0] } })", R"({ "ambientLight": 0.3 })"}) {
+                            R"({ "sky": { "bottom": [0, 0, 0] } })", R"({ "ambientLight": 0.3 })",
+                            R"({ "shadows": { "soft": true } })", R"({ "shadows": { "strength": 1.5 } })",
+                            R"({ "shadows": { "distance": 0 } })", R"({ "shadows": true })"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(
             {
@@ -112,6 +124,7 @@ TEST(RenderSettingsTest, ReadsTheSceneSettingsBlock) {
             LoadError);
         EXPECT_EQ(s.fog.start, 40);
         EXPECT_EQ(s.ambientLight, (Color{0.35f, 0.35f, 0.4f, 1}));
+        EXPECT_EQ(s.shadows.distance, 30);
     }
 }
 

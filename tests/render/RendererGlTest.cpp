@@ -78,6 +78,107 @@ TEST_F(RendererGlTest, NoGlNoPicturesButNoCrash) {
     EXPECT_EQ(world->log().count("no GL context"), 1u);
 }
 
+// Brightness (r + g + b) of the last picture at the pixel where `cam` sees a world point.
+int brightnessAt(Renderer& r, const Camera& cam, Vec3 world, const char* name) {
+    const std::string path = std::string(RENDER_OUTPUT_DIR) + "/" + name;
+    EXPECT_TRUE(r.screenshot(path));
+    Image img;
+    EXPECT_TRUE(Image::load(path, img));
+    const Vec3 p = cam.worldToScreenPoint(world);
+    const uint8_t* px = img.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    return px[0] + px[1] + px[2];
+}
+
+TEST_F(RendererGlTest, ACrateOnTheGroundCastsASoftShadowThatTouchesItAndNothingElse) {
+    needGl();
+    // The sun comes down at 60 degrees heading +z: the crate's shadow lies on the ground just
+    // beyond it, about 0.58 m long. The camera looks back at that side from above.
+    SceneObject& sun = world->createObject("Sun");
+    sun.transform().setEulerAngles({60, 0, 0});
+    sun.addComponent<Light>();
+    settings.sky.enabled = false;
+    MeshRenderer& ground = addMesh("Ground", "plane", {0, 0, 5}, {0.5f, 0.55f, 0.4f, 1});
+    ground.transform().setLocalScale({3, 1, 3});
+    addMesh("Crate", "box", {0, 0.5f, 5}, {0.8f, 0.6f, 0.4f, 1});
+    MeshRenderer& glass = addMesh("Glass", "box", {2, 0.5f, 3}, {0.5f, 0.8f, 1, 0.3f});
+    glass.material.transparent = true;
+    MeshRenderer& marker = addMesh("Marker", "sphere", {-2, 0.5f, 3});
+    marker.castShadows = false;
+    camera->transform().setPosition({0, 4, 10});
+    camera->transform().setEulerAngles({36, 180, 0});
+
+    struct Spot {
+        Vec3 at;
+        bool shaded;
+        const char* what;
+    };
+    const Spot spots[] = {
+        {{0, 0, 5.62f}, true, "right behind the crate: the shadow starts where the crate stands"},
+        {{0, 0, 5.85f}, true, "in the middle of the shadow"},
+        {{0.9f, 0, 5.8f}, false, "beside the shadow"},
+        {{0, 0, 7.5f}, false, "well beyond it"},
+        {{2, 0, 4.3f}, false, "behind the glass, which casts nothing"},
+        {{-2, 0, 3.6f}, false, "behind the marker, which is told not to cast"},
+        {{0, 1.0f, 5.2f}, false, "the crate's own lit top: no acne"},
+    };
+    frames();
+    EXPECT_EQ(renderer->stats().shadowDrawCalls, 2) << "the ground and the crate, one draw each";
+    int on[std::size(spots)];
+    for (size_t i = 0; i < std::size(spots); ++i) on[i] = brightnessAt(*renderer, *camera, spots[i].at, "shadow_on.png");
+
+    // The same frame without shadows, from the quality switch and from the level's settings.
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "quality switch" : "level settings");
+        RenderQuality q = renderer->quality();
+        q.shadows = way != 0;
+        renderer->setQuality(q);
+        settings.shadows.enabled = way == 0;
+        frames();
+        EXPECT_EQ(renderer->stats().shadowDrawCalls, 0);
+        for (size_t i = 0; i < std::size(spots); ++i) {
+            SCOPED_TRACE(spots[i].what);
+            const int off = brightnessAt(*renderer, *camera, spots[i].at, "shadow_off.png");
+            if (spots[i].shaded) {
+                EXPECT_LT(on[i], off * 3 / 4);
+            } else {
+                EXPECT_NEAR(on[i], off, 6);
+            }
+        }
+    }
+}
+
+TEST_F(RendererGlTest, PicturesAreMultisampledAndCanBeAskedNotToBe) {
+    needGl();
+    // A white unlit box turned on black: its slanting edges are all there is to smooth.
+    settings.sky.enabled = false;
+    camera->backgroundColor = {0, 0, 0, 1};
+    MeshRenderer& box = addMesh("Box", "box", {0, 0, 4});
+    box.material.unlit = true;
+    box.transform().setEulerAngles({0, 0, 20});
+    auto partial = [&](const char* name) {
+        const std::string path = std::string(RENDER_OUTPUT_DIR) + "/" + name;
+        EXPECT_TRUE(renderer->screenshot(path));
+        Image img;
+        EXPECT_TRUE(Image::load(path, img));
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (img.pixel(x, y)[0] > 30 && img.pixel(x, y)[0] < 225) ++n;
+        return n;
+    };
+    frames();
+    if (renderer->stats().samples == 0) GTEST_SKIP() << "this GL has no multisampling";
+    EXPECT_EQ(renderer->stats().samples, 4);
+    EXPECT_GT(partial("msaa_on.png"), 60) << "edge pixels between black and white";
+
+    RenderQuality q = renderer->quality();
+    q.msaaSamples = 0;
+    renderer->setQuality(q);
+    frames();
+    EXPECT_EQ(renderer->stats().samples, 0);
+    EXPECT_EQ(partial("msaa_off.png"), 0);
+}
+
 // Pictures made here and read back through the texture cache like any content file.
 std::string writeTestTextures() {
     const std::string dir = RENDER_OUTPUT_DIR;

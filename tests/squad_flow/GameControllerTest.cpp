@@ -269,6 +269,21 @@ TEST_F(ScoreMode, LevelClearedWhenNoActiveCapsuleIsLeftUnderTheLevel) {
     EXPECT_NE(drawn("clockBG"), nullptr) << "drawn over the running game";
 }
 
+// The round also ends when the level is cleared; a better score is kept then as well.
+TEST_F(ScoreMode, ClearingTheLevelKeepsABetterScoreAsTheBest) {
+    settings->setInt("bestScore", 40);
+    make(1);
+    stepFrames(1);
+    GameController::score = 30;
+    world().destroy(*level->children()[1]);
+    stepFrames(2);
+    EXPECT_EQ(settings->getInt("bestScore"), 40);
+    GameController::score = 80;
+    stepFrames(1);
+    EXPECT_EQ(settings->getInt("bestScore"), 80);
+    EXPECT_EQ(Settings(world(), dataDir()).getInt("bestScore"), 80) << "written to disk";
+}
+
 TEST_F(ScoreMode, ALevelWithoutEnemiesIsClearedFromTheFirstPass) {
     make(0);
     stepFrames(1);

@@ -60,6 +60,20 @@ TEST_F(WindowTest, OpensLandscapeWithAContext) {
     EXPECT_TRUE(screen.landscape());
 }
 
+TEST_F(WindowTest, MultisampledAsTheContextAllowsAndPlainWhenAskedNot) {
+    // Asked for 4 by default: whatever the driver gave is what the context reports.
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    EXPECT_EQ(window.samples(), samples > 1 ? samples : 0);
+    RecordProperty("samples", window.samples());
+    EXPECT_TRUE(window.samples() == 0 || window.samples() == 2 || window.samples() == 4) << window.samples();
+
+    ASSERT_TRUE(window.open("squadsniper test", 640, 360, false, 0)) << window.error();
+    glGetIntegerv(GL_SAMPLES, &samples);
+    EXPECT_EQ(window.samples(), 0);
+    EXPECT_LE(samples, 1);
+}
+
 TEST_F(WindowTest, TheMouseIsFingerZeroInBottomLeftPixels) {
     mouse(SDL_MOUSEBUTTONDOWN, 100, 60);
     ASSERT_EQ(input.touchCount(), 1);

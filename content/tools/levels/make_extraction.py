@@ -12,6 +12,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_test as T  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "models"))
+import figure_models  # noqa: E402
 import soldier  # noqa: E402
 
 comp, box, write = T.comp, T.box, T.write
@@ -40,25 +43,43 @@ def mesh(name, shape, parent, pos=None, scale=None, rot=None, material=None, id_
 def helicopter():
     """The helicopter (field `heli`): its origin is on the ground between the skids, so a landed
     helicopter stands at its place. The rotors turn by themselves."""
-    body = {"texture": HELI_TEX, "color": OLIVE}
+    body = {"texture": HELI_TEX, "color": OLIVE, "specular": 0.35}
     o = [{"id": "heli", "name": "Helicopter"}]
-    o.append(mesh("Heli Body", "sphere", "heli", [0, 1.75, 0], [1.9, 1.7, 3.8], material=body))
-    o.append(mesh("Heli Cockpit", "sphere", "heli", [0, 1.9, 1.5], [1.5, 1.1, 1.4],
-                  material={"color": [0.2, 0.26, 0.3]}))
-    o.append(mesh("Heli Tail", "cylinder", "heli", [0, 2.0, -3.6], [0.4, 2.6, 0.4], [90, 0, 0], material=body))
-    o.append(mesh("Heli Fin", "box", "heli", [0, 2.6, -5.9], [0.1, 1.1, 0.7], material=body))
+    # Modelled: a teardrop fuselage with its nose to +z, the tail boom rising a little to the
+    # fin so it never reads as hanging, a glass canopy over the cockpit.
+    fuselage = figure_models.machine_mesh("meshes/helicopter/fuselage.obj", [
+        {"name": "Fuselage", "position": [0, 0, 0], "rotation": [90, 0, 0], "scale": [1.9, 1.9, 1.7]}],
+        "helicopter: the fuselage")
+    boom = figure_models.machine_mesh("meshes/helicopter/boom.obj", [
+        {"name": "Boom", "position": [0, 0, 0], "rotation": [95, 0, 0], "scale": [0.55, 2.3, 0.6]}],
+        "helicopter: the tail boom")
+    canopy = figure_models.machine_mesh("meshes/helicopter/canopy.obj", [
+        {"name": "Canopy", "position": [0, 0, 0], "rotation": [100, 0, 0], "scale": [1.35, 0.75, 1.0]}],
+        "helicopter: the canopy")
+    o.append(mesh("Heli Body", fuselage, "heli", [0, 1.75, 0.2], material=body))
+    o.append(mesh("Heli Cockpit", canopy, "heli", [0, 2.05, 1.45],
+                  material={"color": [0.22, 0.3, 0.36], "specular": 0.9}))
+    o.append(mesh("Heli Tail", boom, "heli", [0, 2.15, -3.3], material=body))
+    o.append(mesh("Heli Fin", "box", "heli", [0, 2.75, -5.5], [0.1, 1.1, 0.7], rot=[-15, 0, 0], material=body))
     for side, x in (("L", -1.0), ("R", 1.0)):
         o.append(mesh("Heli Skid " + side, "box", "heli", [x, 0.08, 0], [0.14, 0.14, 3.4]))
         for z in (-0.9, 0.9):
             o.append(mesh("Heli Strut " + side + str(z), "box", "heli", [x * 0.85, 0.45, z], [0.08, 0.75, 0.08]))
     o.append({"id": "fan", "name": "Upper Fan", "parent": "#heli", "position": [0, 2.75, 0], "rotation": [90, 0, 0],
               "components": [comp("slowlyRotateMe", {"iAmHeliUpperFan": True})]})
-    o.append(mesh("Rotor Blade 1", "box", "fan", scale=[8.5, 0.3, 0.05]))
-    o.append(mesh("Rotor Blade 2", "box", "fan", scale=[8.5, 0.3, 0.05], rot=[0, 0, 90]))
-    o.append({"id": "backfan", "name": "Back Fan", "parent": "#heli", "position": [0.3, 2.4, -6.0],
+    rotor = figure_models.machine_mesh("meshes/helicopter/rotor_blades.obj", [
+        {"name": "Blade", "position": [0, 0, 0], "rotation": [0, 0, 90], "scale": [0.3, 8.5, 0.05]}],
+        "helicopter: a pair of main rotor blades")
+    tail = figure_models.machine_mesh("meshes/helicopter/tail_blades.obj", [
+        {"name": "Blade", "position": [0, 0, 0], "rotation": [0, 0, 90], "scale": [0.15, 1.7, 0.04]}],
+        "helicopter: a pair of tail rotor blades")
+    blades = {"color": [0.12, 0.12, 0.12], "specular": 0.3}
+    o.append(mesh("Rotor Blade 1", rotor, "fan", material=blades))
+    o.append(mesh("Rotor Blade 2", rotor, "fan", rot=[0, 0, 90], material=blades))
+    o.append({"id": "backfan", "name": "Back Fan", "parent": "#heli", "position": [0.3, 2.5, -5.55],
               "rotation": [0, 90, 0], "components": [comp("slowlyRotateMe", {"iAmHeliBackfan": True})]})
-    o.append(mesh("Tail Blade 1", "box", "backfan", scale=[1.7, 0.15, 0.04]))
-    o.append(mesh("Tail Blade 2", "box", "backfan", scale=[1.7, 0.15, 0.04], rot=[0, 0, 90]))
+    o.append(mesh("Tail Blade 1", tail, "backfan", material=blades))
+    o.append(mesh("Tail Blade 2", tail, "backfan", rot=[0, 0, 90], material=blades))
     return {"name": "extraction_helicopter", "objects": o}
 
 

@@ -22,11 +22,13 @@ ENEMY_CAMO = "textures/world/camo_khaki.png"
 GROUND = 0.26
 TOWER_FLOOR = GROUND + 14.3
 EYE = 1.6
-# Where the runners aim: the tower's platform.
-AIM_ONE = [0.5, TOWER_FLOOR + 1.2, 0.5]
-AIM_TWO = [-0.5, TOWER_FLOOR + 1.0, 0.2]
+# Where the runners aim: the player's feet on the platform. They turn their whole body to it and
+# fire from their chest, so their shots arrive at the player's chest.
+# (A little low: the shots rise on the way, as they slow down under their push.)
+AIM_ONE = [0.3, TOWER_FLOOR - 0.3, 1.9]
+AIM_TWO = [-0.3, TOWER_FLOOR - 0.4, 1.9]
 
-TARGET_CLIPS = ["clips/sniper/run.json", "clips/sniper/fire_standing.json", "clips/sniper/injured.json",
+TARGET_CLIPS = ["clips/soldier/idle.json", "clips/sniper/run.json", "clips/sniper/fire_standing.json", "clips/sniper/injured.json",
                 "clips/soldier/death.json", "clips/sniper/fire_ready_squat.json"]
 
 
@@ -53,7 +55,15 @@ def clips():
         (0.25, {S.TORSO: [2, 0, 0], S.ARM_R: [-55, 0, 0], S.ARM_L: [-70, 0, 15], S.HEAD: [0, 0, 0]}),
         (0.6, {S.TORSO: [2, 0, 0]}),
     ])
-    return {"injured.json": injured, "fire_ready_squat.json": squat, "fire_standing.json": fire,
+    # The player's rifle after a shot: the bolt lifts, goes back, comes home and locks, and the
+    # rifle rocks a little with it.
+    bolt = {"name": "Reload", "length": 0.6, "wrapMode": "Once", "tracks": [
+        {"path": "Bolt", "position": [[0, [0.055, 0.0, 0.02]], [0.1, [0.055, 0.035, 0.02]], [0.25, [0.055, 0.035, -0.1]],
+                                      [0.42, [0.055, 0.035, 0.02]], [0.52, [0.055, 0.0, 0.02]], [0.6, [0.055, 0.0, 0.02]]],
+         "rotation": [[0, [0, 0, 0]], [0.1, [0, 0, -70]], [0.42, [0, 0, -70]], [0.52, [0, 0, 0]], [0.6, [0, 0, 0]]]},
+        {"path": "Body", "rotation": [[0, [0, 0, 0]], [0.2, [0, 0, -6]], [0.45, [0, 0, -6]], [0.6, [0, 0, 0]]]},
+    ]}
+    return {"rifle_reload.json": bolt, "injured.json": injured, "fire_ready_squat.json": squat, "fire_standing.json": fire,
             "run.json": S.run_cycle("Run", 0.7, S.LOW, 10, 38)}
 
 
@@ -69,9 +79,10 @@ def target_model(prefix, name, tag=None):
         "parameters": [{"name": "fire_standing", "type": "Bool", "value": False},
                        {"name": "injured", "type": "Bool", "value": False},
                        {"name": "die", "type": "Bool", "value": False}],
-        "states": [{"name": "Run", "clip": "Run"}, {"name": "Fire", "clip": "Fire_standing"},
+        "states": [{"name": "Idle", "clip": "Idle"}, {"name": "Run", "clip": "Run"},
+                   {"name": "Fire", "clip": "Fire_standing"},
                    {"name": "Injured", "clip": "Injured"}, {"name": "Death", "clip": "Death"}],
-        "defaultState": "Run",
+        "defaultState": "Idle",
         "transitions": [
             {"from": "*", "to": "Death", "fade": 0.1, "when": [{"param": "die", "op": "true"}]},
             {"from": "*", "to": "Injured", "fade": 0.15,
@@ -80,7 +91,7 @@ def target_model(prefix, name, tag=None):
             {"from": "Fire", "to": "Run", "fade": 0.2, "when": [{"param": "fire_standing", "op": "false"}]},
         ]})
     root = {"id": prefix, "name": name, "components": [
-        comp("ClipPlayer", {"clips": TARGET_CLIPS, "clip": "Run"}),
+        comp("ClipPlayer", {"clips": TARGET_CLIPS, "clip": "Idle"}),
         animator,
         comp("AudioSource", {"playOnAwake": False, "spatialBlend": 1, "minDistance": 20, "volume": 0.9}),
         comp("Status", {"hp": 100, "hitsound": ["sounds/flesh_hit.wav"],
@@ -170,7 +181,7 @@ def projectile():
     """An enemy's shot: a small body pushed on by moveBullet, gone after its lifetime."""
     return [{"id": "p", "name": "EnemyShot", "components": [
         comp("SphereCollider", {"radius": 0.05}),
-        comp("RigidBody", {"mass": 0.1, "useGravity": False}),
+        comp("RigidBody", {"mass": 1, "useGravity": False, "continuousCollision": True}),
         comp("moveBullet", {"lifetime": 4}),
     ]}, {"name": "Glow", "parent": "#p", "scale": [0.06, 0.06, 0.3],
          "components": [comp("MeshRenderer", {"mesh": "capsule",
@@ -245,7 +256,9 @@ def town():
     o.append(box("Chapel Tower", [-20, GROUND + 8, 118], [4, 16, 4], texture=PLASTER, tag="Concrete"))
     o.append(box("Chapel Spire", [-20, GROUND + 17.2, 118], [3, 2.4, 3], texture=ROOF, tag="Metal", rot=[0, 45, 0]))
     # Low walls, crates and a car to hide behind.
-    o.append(box("Yard Wall", [-34, GROUND + 0.6, 178], [14, 1.2, 0.5], texture=BRICK, tag="Concrete"))
+    # The barricade across the main street that the pop-up group hides behind.
+    o.append(box("Barricade", [0, GROUND + 0.6, 168], [12, 1.2, 0.6], texture=CONCRETE, tag="Concrete",
+                 color=[0.7, 0.66, 0.58]))
     for i, (x, z) in enumerate([(6, 98), (-7, 143), (8, 160), (-5, 114)]):
         o.append(box("Crate", [x, GROUND + 0.5, z], [1, 1, 1], texture=WOOD, tag="Wood", tex_scale=[1, 1],
                      rot=[0, 15 * i, 0]))
@@ -319,12 +332,12 @@ def runners():
 
 
 def popup_group():
-    """Three behind the yard wall; each period one of them rises to fire at the tower."""
+    """Three behind the barricade; in each period any of them may rise to fire at the tower."""
     o = []
     for i in range(3):
         name = "Enemy%d" % (i + 1)
         o.append({"id": name, "name": name, "template": "template:sniper_popup",
-                  "position": [-38 + i * 3.2, GROUND, 179.2], "rotation": [0, 180, 0],
+                  "position": [-3.2 + i * 3.2, GROUND, 169.2], "rotation": [0, 180, 0],
                   "fields": {"EnemyAIController": {"hitTarget": "#aimOne"},
                              "Status": {"bodyLabl": "#hitsLabel/UiLabel"}}})
     return o
@@ -388,6 +401,8 @@ def player():
         {"name": "Scope", "parent": "#" + rid, "position": [0, 0.075, 0.02], "rotation": [90, 0, 0],
          "scale": [0.045, 0.16, 0.045],
          "components": [comp("MeshRenderer", {"mesh": "cylinder", "material": {"color": [0.08, 0.08, 0.09]}})]},
+        {"name": "Bolt", "parent": "#" + rid, "position": [0.055, 0, 0.02], "scale": [0.07, 0.02, 0.02],
+         "components": [comp("MeshRenderer", {"mesh": "box", "material": {"color": [0.35, 0.35, 0.36]}})]},
         {"name": "Barrel", "parent": "#" + rid, "position": [0, 0.01, 0.25 + length / 2], "rotation": [90, 0, 0],
          "scale": [0.025, length / 2, 0.025],
          "components": [comp("MeshRenderer", {"mesh": "cylinder", "material": {"color": [0.1, 0.1, 0.1]}})]},
@@ -396,7 +411,7 @@ def player():
         {"id": "player", "name": "Player", "tag": "Player", "position": [0, top, 1.9],
          "components": [
              comp("FirstPersonLook", {"head": "#eye", "minimumY": -55, "maximumY": 35}),
-             comp("CapsuleCollider", {"radius": 0.4, "height": 1.8, "center": [0, 0.9, 0], "layer": 2}),
+             comp("CapsuleCollider", {"radius": 0.45, "height": 2.3, "center": [0, 1.15, 0], "layer": 2}),
              comp("healthBarController", {"PlayerHealth": "#healthBar/UiSlider"}),
          ]},
         {"id": "eye", "name": "Main Camera", "tag": "MainCamera", "parent": "#player", "position": [0, EYE, 0],
@@ -413,17 +428,19 @@ def player():
          "components": [comp("Rifle", {"displayName": "Marksman", "damage": 34, "hitForce": 300, "fireInterval": 1.2,
                                        "muzzleSpeed": 400, "bulletTemplate": "template:sniper_bullet",
                                        "shotSound": "sounds/sniper_shot.wav", "reloadSound": "sounds/bolt_reload.wav",
-                                       "swayAmount": 0.6, "swaySpeed": 0.5})]},
+                                       "reloadClip": "Reload", "swayAmount": 0.6, "swaySpeed": 0.5}),
+                        comp("ClipPlayer", {"clips": ["clips/sniper/rifle_reload.json"], "playAutomatically": False})]},
         {"id": "rifleHeavy", "name": "Heavy Rifle", "parent": "#eye", "position": [0.31, -0.32, 0.8], "scale": [0.8, 0.8, 0.8],
          "active": False,
          "components": [comp("Rifle", {"displayName": "Heavy", "damage": 60, "hitForce": 700, "fireInterval": 2.4,
                                        "muzzleSpeed": 560, "bulletTemplate": "template:sniper_bullet",
                                        "shotSound": "sounds/heavy_rifle_shot.wav",
                                        "reloadSound": "sounds/bolt_reload.wav", "reloadDelay": 0.4,
-                                       "swayAmount": 0.9, "swaySpeed": 0.4})]},
+                                       "reloadClip": "Reload", "swayAmount": 0.9, "swaySpeed": 0.4}),
+                        comp("ClipPlayer", {"clips": ["clips/sniper/rifle_reload.json"], "playAutomatically": False})]},
         {"id": "bulletCam", "name": "BulletCamera", "components": [
             comp("Camera", {"fieldOfView": 45, "nearClipPlane": 0.05, "farClipPlane": 1200}),
-            comp("BulletCamera", {"minDistance": 40, "holdTime": 1.2, "presets": [
+            comp("BulletCamera", {"minDistance": 40, "holdTime": 1.2, "hideWhileFollowing": ["#hud"], "presets": [
                 {"name": "Chase", "distance": 1.6, "height": 0.25, "side": 0, "orbit": 0, "timeScale": 0.08,
                  "fieldOfView": 45},
                 {"name": "Side", "distance": 0.7, "height": 1.1, "side": 90, "orbit": 15, "timeScale": 0.05,
@@ -493,13 +510,16 @@ def variant(kind):
     """The target template with what each kind of enemy adds to its root."""
     objs = json.loads(json.dumps(target_model("e", "Target")))
     root = objs[0]
+    anim = next(c for c in root["components"] if c["type"] == "Animator")
     if kind == "runner":
         root["name"] = "Runner"
+        anim["fields"]["defaultState"] = "Run"
         root["components"] += [
             comp("EnemyRun_Script1", {"EnemyBody": "#e/Animator"}),
             comp("EnemyRunFire", {"enemyScript": "#e/EnemyRun_Script1", "BulletPrefab": "template:enemy_projectile",
-                                  "BulletSpawnPoint": "#eMuzzle", "launchForce": 20}),
+                                  "BulletSpawnPoint": "#eShotOrigin", "launchForce": 150}),
         ]
+        objs.append({"id": "eShotOrigin", "name": "ShotOrigin", "parent": "#e", "position": [0, 1.35, 0.6]})
     elif kind == "popup":
         root["name"] = "Enemy"
         root["tag"] = "Enemy"
@@ -512,12 +532,12 @@ def variant(kind):
         # Its own parts take no hits; the root's capsule does.
         for p in objs[1:]:
             p.pop("components", None) if any(c["type"] in ("Hit_Body", "Hit_Head") for c in p.get("components", [])) else None
-        anim = next(c for c in root["components"] if c["type"] == "Animator")
         anim["fields"]["states"].append({"name": "Squat", "clip": "FireReady_squat"})
         anim["fields"]["defaultState"] = "Squat"
         anim["fields"]["transitions"] = anim["fields"]["transitions"][:2]
     elif kind == "wanderer":
         root["name"] = "Wanderer"
+        anim["fields"]["defaultState"] = "Run"
         root["components"].append(comp("Enemy", {"Myself": "#e", "Speed": 3}))
     return {"name": "sniper_" + kind, "objects": objs}
 

@@ -1,8 +1,14 @@
-"""Soldier figures built from primitives, and the keyframe clips that move their limbs.
+"""Soldier figures: bones sketched with primitives that are modelled into one mesh per bone, and the keyframe clips that move their limbs.
 
 Every figure (Green, Brown, the enemy riflemen) shares one skeleton, so one set of clips under
 content/clips/soldier/ drives them all. The model's origin is at its feet, facing +z.
 """
+
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "models"))
+import figure_models  # noqa: E402
 
 # Bone paths below the model root; clips address them by these paths.
 HIPS = "Hips"
@@ -54,7 +60,10 @@ def mesh(name, shape, pos, scale, color=None, texture=None, tex_scale=None, rot=
 
 def figure(prefix, camo, skin=(0.78, 0.6, 0.48), helmet_tint=(0.75, 0.78, 0.7), pose=None):
     """The objects of one soldier figure, root first. Ids are `prefix` + part; the root's id is
-    `prefix`. Parents are given by id, so the list drops into a scene or a template as is."""
+    `prefix`. Parents are given by id, so the list drops into a scene or a template as is.
+
+    The parts below are the sketch the model is made from: figure_models turns each bone's
+    parts into one smooth mesh (content/meshes/soldier/) textured from the kind's atlas."""
     pose = dict(AIM, **(pose or {}))
     cloth = {"texture": camo, "tex_scale": [0.5, 0.5]}
     dark = [0.16, 0.16, 0.15]
@@ -68,10 +77,24 @@ def figure(prefix, camo, skin=(0.78, 0.6, 0.48), helmet_tint=(0.75, 0.78, 0.7), 
         objs.append(o)
         return prefix + part
 
-    def part_mesh(parent, name, shape, pos, scale, **kw):
-        o = mesh(name, shape, pos, scale, **kw)
-        o["parent"] = "#" + parent
-        objs.append(o)
+    bones = []  # (bone id, bone name, parts) in the order the bones were made
+
+    def part_mesh(parent, name, shape, pos, scale, color=None, texture=None, tex_scale=None, rot=None):
+        if not bones or bones[-1][0] != parent:
+            bone_name = next(o["name"] for o in objs if o["id"] == parent)
+            found = [b for b in bones if b[0] == parent]
+            if found:
+                target = found[0]
+            else:
+                target = (parent, bone_name, [])
+                bones.append(target)
+        else:
+            target = bones[-1]
+        mat = {"color": list(color) if color is not None else [1, 1, 1]}
+        if texture:
+            mat["texture"] = texture
+        target[2].append({"name": name, "shape": shape, "position": pos, "scale": scale,
+                          "rotation": rot or [0, 0, 0], "material": mat})
 
     hips = node("Hips", "Hips", prefix, [0, HIPS_HEIGHT, 0], pose.get(HIPS))
     part_mesh(hips, "Belt", "box", [0, 0, 0], [0.36, 0.16, 0.24], color=[0.25, 0.22, 0.16])
@@ -105,7 +128,8 @@ def figure(prefix, camo, skin=(0.78, 0.6, 0.48), helmet_tint=(0.75, 0.78, 0.7), 
     part_mesh(rifle, "Magazine", "box", [0, -0.1, 0.08], [0.05, 0.14, 0.07], color=dark)
     part_mesh(rifle, "Barrel", "cylinder", [0, 0.015, 0.42], [0.03, 0.2, 0.03], color=dark, rot=[90, 0, 0])
     node("Muzzle", "Muzzle", rifle, [0, 0.015, 0.64])
-    return objs
+    kind = camo.rsplit("/", 1)[-1].replace(".png", "")
+    return objs + figure_models.figure_objects(bones, "soldier", kind)
 
 
 # --- clips -----------------------------------------------------------------------------------

@@ -17,6 +17,13 @@ public final class SharePlugin {
         shared.add(escape(headline) + "|" + escape(subject) + "|" + escape(text));
     }
 
+    // Takes three strings and only counts them, for timing calls (the benchmark).
+    public static long counted;
+
+    public static void count(String headline, String subject, String text) {
+        counted += headline.length() + subject.length() + text.length();
+    }
+
     // What was shared, one entry per line; characters outside ASCII as a backslash, "u{", the code point in hex and "}", so the
     // C++ side can compare them without converting Java's strings.
     public static synchronized String takeShared() {

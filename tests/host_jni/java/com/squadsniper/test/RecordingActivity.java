@@ -44,6 +44,13 @@ public class RecordingActivity extends Activity {
         note("privacy");
     }
 
+    // A host method that only counts, for timing calls (the benchmark).
+    public static long pings;
+
+    public void ping() {
+        pings++;
+    }
+
     // A host method that fails the way a view in the wrong state does.
     public void broken() {
         note("broken");

@@ -1,0 +1,72 @@
+// A frame of the sniper mission scene "Hud" with mission 5's nine enemies running their routes
+// and firing at the tower, against a frame of as many objects with empty scripts, and against
+// the same scene with no mission woken (mission 0: every enemy asleep). All headless, with every
+// platform service in the frame; allocations are counted per frame. The mission's clock is
+// held up, so the frames stay inside a running mission however long the benchmark runs.
+#include "app/GameTypes.h"
+#include "bench/common/CountingNew.h"
+#include "bench/runtime/BenchEngine.h"
+#include "platform/core/Script.h"
+#include "platform/runtime/Engine.h"
+#include "sniper/HudController.h"
+#include "sniper/MainMenuController.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void missionFrames(benchmark::State& state, int mission) {
+    game::MainMenuController::missionNo = mission;
+    platform::Engine engine(benchEngineOptions(), squad::registerGameTypes);
+    engine.loadScene("Hud");
+    game::HudController* hud = nullptr;
+    if (platform::SceneObject* o = engine.world().find("HudController")) hud = o->getComponent<game::HudController>();
+    for (int i = 0; i < 120; ++i) engine.step(1.0f / 60); // settle: caches, first visibility, starts
+    long before = allocationCount();
+    long frames = 0;
+    for (auto _ : state) {
+        if (hud) hud->time = 100;
+        engine.step(1.0f / 60);
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocationCount() - before) / static_cast<double>(frames));
+    state.counters["objects"] = static_cast<double>(engine.world().objectCount());
+}
+
+void BM_HudMission5Frame(benchmark::State& state) { missionFrames(state, 5); }
+BENCHMARK(BM_HudMission5Frame);
+
+void BM_HudNoMissionFrame(benchmark::State& state) { missionFrames(state, 0); }
+BENCHMARK(BM_HudNoMissionFrame);
+
+struct Idle : platform::Script {
+    void update() override {}
+};
+
+void BM_EmptyFrameSameObjectsAsHud(benchmark::State& state) {
+    size_t objects = 0;
+    {
+        platform::Engine probe(benchEngineOptions(), squad::registerGameTypes);
+        probe.loadScene("Hud");
+        objects = probe.world().objectCount();
+    }
+    platform::Engine engine(benchEngineOptions(), [](platform::Registry& r) {
+        squad::registerGameTypes(r);
+        r.add<Idle>("Idle");
+    });
+    for (size_t i = 0; i < objects; ++i) engine.world().createObject("Object").addComponent<Idle>();
+    for (int i = 0; i < 60; ++i) engine.step(1.0f / 60);
+    long before = allocationCount();
+    long frames = 0;
+    for (auto _ : state) {
+        engine.step(1.0f / 60);
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocationCount() - before) / static_cast<double>(frames));
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_EmptyFrameSameObjectsAsHud);
+
+} // namespace
