@@ -1,31 +1,42 @@
 #include "app/Runner.h"
 
 #include "app/GameTypes.h"
+#include "app/RandomPlayer.h"
 #include "app/Scenario.h"
+#include "platform/core/Text.h"
 #include "platform/runtime/Engine.h"
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 namespace squad {
 
 namespace {
+// The whole text is one number of T's range: no sign on an unsigned, no trailing characters.
+template <class T> bool parseWhole(std::string_view s, T& out) {
+    if (s.empty() || s[0] == '+') return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+// A finite decimal number, the whole text.
+bool parseReal(std::string_view s, double& out) {
+    if (s.empty() || s[0] == '+') return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
 bool parseSize(const std::string& s, int& w, int& h) {
     size_t x = s.find('x');
     if (x == std::string::npos) return false;
-    try {
-        size_t used = 0;
-        w = std::stoi(s.substr(0, x), &used);
-        if (used != x) return false;
-        h = std::stoi(s.substr(x + 1), &used);
-        if (used != s.size() - x - 1) return false;
-    } catch (...) {
+    if (!parseWhole(std::string_view(s).substr(0, x), w) || !parseWhole(std::string_view(s).substr(x + 1), h))
         return false;
-    }
     return w > 0 && h > 0 && w <= 16384 && h <= 16384;
 }
 } // namespace
@@ -45,10 +56,12 @@ std::string usage() {
            "  --scenario FILE         run a scenario file (see below)\n"
            "  --dump FILE             write the scenario's dumps to FILE as JSON\n"
            "  --screenshot FILE       headless with pictures: write the last frame to FILE (PNG)\n"
-           "  --content DIR           the content folder (default: the one the game was built with)\n"
+           "  --content DIR           the content folder (default: the one installed beside the game)\n"
            "  --fullscreen            window mode: fill the screen\n"
            "  --editor-controls       development-editor controls (keyboard axes, Left Control fires)\n"
            "  --verbose               echo the engine log to stderr\n"
+           "  --random-input          headless: random touches, drags and keys, the first scene loaded again\n"
+           "                          every 5 minutes (soak runs: scripts/soak.sh)\n"
            "  --help                  this text\n"
            "Exit codes: 0 ok, 1 a scenario check failed, 2 bad options, scenario or scene file.\n\n" +
            Scenario::help() + "\n\n" + platform::Queries::help() + "\n";
@@ -79,8 +92,13 @@ RunnerOptions parseOptions(const std::vector<std::string>& args, std::string& er
                 o.editorControls = true;
             } else if (a == "--verbose") {
                 o.verbose = true;
+            } else if (a == "--random-input") {
+                o.randomInput = true;
             } else if (a == "--scene") {
-                if (auto v = value(i)) o.scene = *v;
+                if (auto v = value(i)) {
+                    if (v->empty()) error = "--scene wants a scene name or index";
+                    o.scene = *v;
+                }
             } else if (a == "--size") {
                 if (auto v = value(i)) {
                     int w = 0, h = 0;
@@ -91,26 +109,31 @@ RunnerOptions parseOptions(const std::vector<std::string>& args, std::string& er
                 }
             } else if (a == "--dt") {
                 if (auto v = value(i)) {
-                    double d = std::stod(*v);
-                    if (!(d > 0 && d <= 1)) error = "--dt wants seconds between 0 and 1";
+                    double d = 0;
+                    if (!parseReal(*v, d) || !(d >= 1e-6 && d <= 1))
+                        error = "--dt wants seconds from 0.000001 to 1, not \"" + *v + "\"";
                     o.dt = d;
                 }
             } else if (a == "--frames") {
                 if (auto v = value(i)) {
-                    long long n = std::stoll(*v);
-                    if (n < 0) error = "--frames wants a count";
+                    long long n = 0;
+                    if (!parseWhole(*v, n) || n < 0) error = "--frames wants a count, not \"" + *v + "\"";
                     o.frames = n;
                 }
             } else if (a == "--seconds") {
                 if (auto v = value(i)) {
-                    double s = std::stod(*v);
-                    if (s < 0) error = "--seconds wants a duration";
+                    double s = 0;
+                    if (!parseReal(*v, s) || s < 0 || s > 1e9) error = "--seconds wants a duration, not \"" + *v + "\"";
                     o.seconds = s;
                 }
             } else if (a == "--data-dir") {
                 if (auto v = value(i)) o.dataDir = *v;
             } else if (a == "--seed") {
-                if (auto v = value(i)) o.seed = std::stoull(*v);
+                if (auto v = value(i)) {
+                    unsigned long long n = 0;
+                    if (!parseWhole(*v, n)) error = "--seed wants a whole number from 0 to 2^64-1, not \"" + *v + "\"";
+                    o.seed = n;
+                }
             } else if (a == "--scenario") {
                 if (auto v = value(i)) o.scenario = *v;
             } else if (a == "--dump") {
@@ -130,6 +153,21 @@ RunnerOptions parseOptions(const std::vector<std::string>& args, std::string& er
         }
     }
     return o;
+}
+
+std::string findContentDir(std::string& looked) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const fs::path dir = exe.parent_path();
+    looked.clear();
+    for (const fs::path& c : {dir / "../share/squadsniper/content", dir / "content"}) {
+        const fs::path p = c.lexically_normal();
+        if (fs::is_regular_file(p / "scenes/build.json", ec)) return p.string();
+        looked += (looked.empty() ? "" : ", ") + p.string();
+    }
+    return {};
 }
 
 static int runHeadless(const RunnerOptions& o) {
@@ -154,7 +192,14 @@ static int runHeadless(const RunnerOptions& o) {
     eo.editorControls = o.editorControls;
     const double dt = o.dt.value_or(h.dt.value_or(1.0 / 60.0));
 
-    Engine engine(eo, registerGameTypes);
+    std::unique_ptr<Engine> made;
+    try {
+        made = std::make_unique<Engine>(eo, registerGameTypes);
+    } catch (const LoadError& e) {
+        std::cerr << "squadsniper: " << e.what() << "\n";
+        return 2;
+    }
+    Engine& engine = *made;
     engine.world().log().setEcho(o.verbose);
     if (o.pictures) {
         std::string err;
@@ -189,8 +234,13 @@ static int runHeadless(const RunnerOptions& o) {
     long long n = o.frames.value_or(0);
     if (o.seconds) n += static_cast<long long>(std::llround(*o.seconds / dt));
     if (!scenario && !o.frames && !o.seconds) n = 600;
-    for (long long i = 0; i < n && code == 0 && !engine.world().quitRequested(); ++i)
+    std::optional<RandomPlayer> player;
+    if (o.randomInput) player.emplace(engine.world(), eo.seed, engine.world().sceneName());
+    for (long long i = 0; i < n && code == 0; ++i) {
+        if (player) player->beforeFrame(); // takes back a quit
+        if (engine.world().quitRequested()) break;
         engine.step(static_cast<float>(dt));
+    }
 
     if (o.screenshot && code == 0) {
         try {
@@ -204,7 +254,7 @@ static int runHeadless(const RunnerOptions& o) {
     engine.flush();
     if (o.dump) {
         std::ofstream out(*o.dump);
-        out << dumps.dump(2) << "\n";
+        out << jsonText(dumps, 2) << "\n";
         if (!out) {
             std::cerr << "squadsniper: cannot write " << *o.dump << "\n";
             if (code == 0) code = 2;
@@ -224,7 +274,14 @@ int runWindow(const RunnerOptions& o) {
     eo.dataDir = o.dataDir.value_or("");
     eo.editorControls = o.editorControls;
     eo.hostActivity = o.hostActivity;
-    Engine engine(eo, registerGameTypes);
+    std::unique_ptr<Engine> made;
+    try {
+        made = std::make_unique<Engine>(eo, registerGameTypes);
+    } catch (const LoadError& e) {
+        std::cerr << "squadsniper: " << e.what() << "\n";
+        return 2;
+    }
+    Engine& engine = *made;
     engine.world().log().setEcho(o.verbose);
     std::string err;
     if (!engine.openWindow("squadsniper", o.fullscreen, &err)) {

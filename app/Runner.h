@@ -20,6 +20,7 @@ struct RunnerOptions {
     bool fullscreen = false;
     bool editorControls = false;
     bool verbose = false;
+    bool randomInput = false;
     std::optional<std::string> scene;
     std::optional<int> width, height;
     std::optional<double> dt;
@@ -38,6 +39,11 @@ struct RunnerOptions {
 // Parses argv; on a bad option fills `error`. `--help` sets `help`.
 RunnerOptions parseOptions(const std::vector<std::string>& args, std::string& error, bool& help);
 std::string usage();
+
+// The content folder that goes with this executable: ../share/squadsniper/content for an
+// installed game, content/ beside it in a build folder (a link made when it is configured). Empty when
+// none holds scenes/build.json; `looked` then lists where it looked.
+std::string findContentDir(std::string& looked);
 
 // Runs the game; returns the process exit code (0 ok, 1 a scenario check failed, 2 bad input).
 int run(const RunnerOptions& options);

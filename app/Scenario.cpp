@@ -2,17 +2,23 @@
 
 #include "app/PictureCheck.h"
 #include "platform/core/Errors.h"
+#include "platform/core/JsonNumbers.h"
+#include "platform/core/Text.h"
 #include "platform/host/AdNetwork.h"
 #include "platform/host/DesktopActivity.h"
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 namespace squad {
 
 using platform::LoadError;
+using platform::intFromJson;
+using platform::jsonError;
+using platform::realFromJson;
 
 namespace {
 [[noreturn]] void bad(const std::string& file, const std::string& ptr, const std::string& msg) {
@@ -30,23 +36,56 @@ void requireKeys(const std::string& file, const std::string& ptr, const Json& j,
         if (!j.contains(k)) bad(file, ptr + "/" + k, "missing \"" + k + "\"");
 }
 
+bool isReal(const Json& j) {
+    double d = 0;
+    return realFromJson(j, d);
+}
+bool isFloat(const Json& j) {
+    float f = 0;
+    return realFromJson(j, f);
+}
+bool isInt(const Json& j) {
+    int n = 0;
+    return intFromJson(j, n);
+}
+// A scene by name, or by index (0 and up, in int range).
+bool isSceneRef(const Json& j) {
+    int n = 0;
+    return (j.is_string() && !j.get_ref<const std::string&>().empty()) || (intFromJson(j, n) && n >= 0);
+}
+
+// Scenario paths beside the scenario file stay inside its folder: relative, and no "..".
+bool insideFolder(const std::string& rel) {
+    if (rel.empty() || rel[0] == '/' || rel.find('\\') != std::string::npos) return false;
+    for (const auto& part : std::filesystem::path(rel))
+        if (part == "..") return false;
+    return true;
+}
+
+// Whole frames in `seconds`, held to a count a run can hold (a year of frames at the longest).
+long long framesIn(double seconds, double dt) {
+    const double n = std::round(seconds / dt);
+    return n < 0 ? 0 : n > 2e9 ? 2'000'000'000LL : static_cast<long long>(n);
+}
+
 void checkStep(const std::string& file, const std::string& p, const Json& s) {
     if (!s.is_object() || s.size() != 1) bad(file, p, "a step is an object with exactly one kind of step");
     const std::string kind = s.begin().key();
     const Json& v = s.begin().value();
     const std::string vp = p + "/" + kind;
     if (kind == "frames") {
-        if (!v.is_number_integer() || v.get<long long>() < 0) bad(file, vp, "expected a whole number of frames");
+        long long n = 0;
+        if (!intFromJson(v, n) || n < 0) bad(file, vp, "expected a whole number of frames (0 and up)");
     } else if (kind == "seconds") {
-        if (!v.is_number() || v.get<double>() < 0) bad(file, vp, "expected a number of seconds");
+        if (!isReal(v) || v.get<double>() < 0) bad(file, vp, "expected a number of seconds");
     } else if (kind == "touch") {
         requireKeys(file, vp, v, {"id", "phase", "x", "y", "mouse"}, {"phase", "x", "y"});
         if (v.contains("mouse") && !v["mouse"].is_boolean()) bad(file, vp + "/mouse", "expected true or false");
         static const std::set<std::string> phases = {"began", "moved", "stationary", "ended", "canceled"};
         if (!v["phase"].is_string() || !phases.count(v["phase"].get<std::string>()))
             bad(file, vp + "/phase", "expected began, moved, stationary, ended or canceled");
-        if (!v["x"].is_number() || !v["y"].is_number()) bad(file, vp, "x and y are pixel numbers");
-        if (v.contains("id") && !v["id"].is_number_integer()) bad(file, vp + "/id", "expected a finger number");
+        if (!isFloat(v["x"]) || !isFloat(v["y"])) bad(file, vp, "x and y are pixel numbers");
+        if (v.contains("id") && (!isInt(v["id"]) || v["id"].get<int>() < 0)) bad(file, vp + "/id", "expected a finger number (0 and up)");
     } else if (kind == "key") {
         requireKeys(file, vp, v, {"name", "down"}, {"name", "down"});
         if (!v["name"].is_string() || platform::keyFromName(v["name"].get<std::string>()) == platform::Key::Count)
@@ -59,30 +98,37 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
         if (v.contains("button") && (!v["button"].is_string() || (v["button"] != "right" && v["button"] != "middle")))
             bad(file, vp + "/button", "expected right or middle (the left button is a touch with \"mouse\": true)");
         if (v.contains("down") && !v["down"].is_boolean()) bad(file, vp + "/down", "expected true or false");
-        if (v.contains("scroll") && !v["scroll"].is_number()) bad(file, vp + "/scroll", "expected wheel notches");
+        if (v.contains("scroll") && !isFloat(v["scroll"])) bad(file, vp + "/scroll", "expected wheel notches");
     } else if (kind == "call" || kind == "message") {
         requireKeys(file, vp, v, {"object", "operation", "type"}, {"object", "operation"});
         if (!v["object"].is_string() || !v["operation"].is_string()) bad(file, vp, "object and operation are names");
+        if (v.contains("type") && !v["type"].is_string()) bad(file, vp + "/type", "expected a component type name");
     } else if (kind == "setting") {
         requireKeys(file, vp, v, {"key", "string", "int", "float", "delete"}, {"key"});
         int n = v.contains("string") + v.contains("int") + v.contains("float") + v.contains("delete");
         if (n != 1) bad(file, vp, "give exactly one of string, int, float or delete");
+        if (!v["key"].is_string() || v["key"].get_ref<const std::string&>().empty())
+            bad(file, vp + "/key", "expected the setting's name");
         if (v.contains("string") && !v["string"].is_string()) bad(file, vp + "/string", "expected a string");
-        if (v.contains("int") && !v["int"].is_number_integer()) bad(file, vp + "/int", "expected a whole number");
-        if (v.contains("float") && !v["float"].is_number()) bad(file, vp + "/float", "expected a number");
+        int32_t i32 = 0;
+        if (v.contains("int") && !intFromJson(v["int"], i32)) bad(file, vp + "/int", "expected a whole number in 32-bit range");
+        if (v.contains("float") && !isFloat(v["float"])) bad(file, vp + "/float", "expected a finite number in float range");
+        if (v.contains("delete") && v["delete"] != true) bad(file, vp + "/delete", "expected true");
     } else if (kind == "expect" || kind == "until") {
         std::set<std::string> keys = {"query",    "equals", "near",        "within", "greaterThan",
                                       "lessThan", "contains", "notContains", "count",  "message"};
         if (kind == "until") keys.insert("seconds");
         requireKeys(file, vp, v, keys, kind == "until" ? std::set<std::string>{"query", "seconds"} : std::set<std::string>{"query"});
-        if (kind == "until" && (!v["seconds"].is_number() || v["seconds"].get<double>() <= 0))
+        if (kind == "until" && (!isReal(v["seconds"]) || v["seconds"].get<double>() <= 0))
             bad(file, vp + "/seconds", "expected the longest wait in seconds");
         if (!v["query"].is_string()) bad(file, vp + "/query", "expected a query");
         int n = v.contains("equals") + v.contains("near") + v.contains("greaterThan") + v.contains("lessThan") +
                 v.contains("contains") + v.contains("notContains") + v.contains("count");
         if (n == 0) bad(file, vp, "say what to expect: equals, near, greaterThan, lessThan, contains or count");
         for (const char* k : {"greaterThan", "lessThan", "within"})
-            if (v.contains(k) && !v[k].is_number()) bad(file, vp + "/" + k, "expected a number");
+            if (v.contains(k) && !isReal(v[k])) bad(file, vp + "/" + k, "expected a number");
+        if (v.contains("within") && v["within"].get<double>() < 0) bad(file, vp + "/within", "expected a tolerance of 0 or more");
+        if (v.contains("message") && !v["message"].is_string()) bad(file, vp + "/message", "expected a text");
         if (v.contains("count") && !v["count"].is_number_unsigned()) bad(file, vp + "/count", "expected a count");
     } else if (kind == "place") {
         requireKeys(file, vp, v, {"object", "position", "from", "rotation"}, {"object", "position"});
@@ -91,7 +137,7 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
         for (const char* k : {"position", "rotation"}) {
             if (!v.contains(k)) continue;
             const Json& a = v[k];
-            if (!a.is_array() || a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number())
+            if (!a.is_array() || a.size() != 3 || !isFloat(a[0]) || !isFloat(a[1]) || !isFloat(a[2]))
                 bad(file, vp + "/" + k, "expected [x, y, z]");
         }
     } else if (kind == "dump") {
@@ -103,10 +149,15 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
     } else if (kind == "picture") {
         requireKeys(file, vp, v, {"file", "reference", "tolerance", "maxDiffering"}, {"file", "reference"});
         if (!v["file"].is_string() || !v["reference"].is_string()) bad(file, vp, "file and reference are PNG paths");
-        if (v.contains("tolerance") && !v["tolerance"].is_number_integer()) bad(file, vp + "/tolerance", "expected 0..255");
-        if (v.contains("maxDiffering") && !v["maxDiffering"].is_number()) bad(file, vp + "/maxDiffering", "expected a share");
+        if (v["file"].get_ref<const std::string&>().empty()) bad(file, vp + "/file", "expected a PNG file name");
+        if (!insideFolder(v["reference"].get<std::string>()))
+            bad(file, vp + "/reference", "expected a path inside the scenario's folder");
+        if (v.contains("tolerance") && (!isInt(v["tolerance"]) || v["tolerance"].get<int>() < 0 || v["tolerance"].get<int>() > 255))
+            bad(file, vp + "/tolerance", "expected 0..255");
+        if (v.contains("maxDiffering") && (!isReal(v["maxDiffering"]) || v["maxDiffering"].get<double>() < 0 || v["maxDiffering"].get<double>() > 1))
+            bad(file, vp + "/maxDiffering", "expected a share from 0 to 1");
     } else if (kind == "load") {
-        if (!v.is_string() && !v.is_number_integer()) bad(file, vp, "expected a scene name or index");
+        if (!isSceneRef(v)) bad(file, vp, "expected a scene name or index (0 and up)");
     } else if (kind == "field") {
         requireKeys(file, vp, v, {"object", "type", "field", "value"}, {"object", "type", "field", "value"});
         for (const char* k : {"object", "type", "field"})
@@ -128,36 +179,39 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
 } // namespace
 
 Scenario Scenario::load(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw LoadError(path + ": cannot open the scenario");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return parse(text, path);
+}
+
+Scenario Scenario::parse(const std::string& text, const std::string& path) {
     Json j;
     try {
-        j = Json::parse(in);
+        j = Json::parse(text);
     } catch (const Json::parse_error& e) {
         throw LoadError(path + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
+    } catch (const Json::exception& e) {
+        throw LoadError(path + ": not valid JSON (" + jsonError(e) + ")");
     }
     requireKeys(path, "", j, {"scene", "size", "dt", "seed", "dataDir", "steps", "description"}, {"steps"});
     Scenario s;
     s.file_ = path;
     if (j.contains("scene")) {
-        if (j["scene"].is_string())
-            s.header_.scene = j["scene"].get<std::string>();
-        else if (j["scene"].is_number_integer())
-            s.header_.scene = std::to_string(j["scene"].get<int>());
-        else
-            bad(path, "/scene", "expected a scene name or index");
+        if (!isSceneRef(j["scene"])) bad(path, "/scene", "expected a scene name or index (0 and up)");
+        s.header_.scene = j["scene"].is_string() ? j["scene"].get<std::string>() : std::to_string(j["scene"].get<int>());
     }
     if (j.contains("size")) {
         const Json& z = j["size"];
-        if (!z.is_array() || z.size() != 2 || !z[0].is_number_integer() || !z[1].is_number_integer() ||
-            z[0].get<int>() <= 0 || z[1].get<int>() <= 0)
-            bad(path, "/size", "expected [width, height] in pixels");
+        if (!z.is_array() || z.size() != 2 || !isInt(z[0]) || !isInt(z[1]) || z[0].get<int>() <= 0 || z[1].get<int>() <= 0 ||
+            z[0].get<int>() > 16384 || z[1].get<int>() > 16384)
+            bad(path, "/size", "expected [width, height] in pixels (1 to 16384)");
         s.header_.width = z[0].get<int>();
         s.header_.height = z[1].get<int>();
     }
     if (j.contains("dt")) {
-        if (!j["dt"].is_number() || j["dt"].get<double>() <= 0 || j["dt"].get<double>() > 1)
-            bad(path, "/dt", "expected a frame time in seconds (0 < dt <= 1)");
+        if (!isReal(j["dt"]) || j["dt"].get<double>() < 1e-6 || j["dt"].get<double>() > 1)
+            bad(path, "/dt", "expected a frame time in seconds (0.000001 to 1)");
         s.header_.dt = j["dt"].get<double>();
     }
     if (j.contains("seed")) {
@@ -192,7 +246,7 @@ Scenario::Outcome Scenario::run(platform::Engine& engine, double dt) const {
         if (kind == "frames") {
             frames(v.get<long long>());
         } else if (kind == "seconds") {
-            frames(static_cast<long long>(std::llround(v.get<double>() / dt)));
+            frames(framesIn(v.get<double>(), dt));
         } else if (kind == "touch") {
             int id = v.value("id", 0);
             std::string phase = v["phase"].get<std::string>();
@@ -239,7 +293,7 @@ Scenario::Outcome Scenario::run(platform::Engine& engine, double dt) const {
         } else if (kind == "expect" || kind == "until") {
             // "until" runs frames until the expectation holds, at most the given seconds.
             const std::string q = v["query"].get<std::string>();
-            const long long most = kind == "until" ? std::llround(v["seconds"].get<double>() / dt) : 0;
+            const long long most = kind == "until" ? framesIn(v["seconds"].get<double>(), dt) : 0;
             for (long long n = 0;; ++n) {
                 Json found;
                 try {
@@ -304,7 +358,12 @@ Scenario::Outcome Scenario::run(platform::Engine& engine, double dt) const {
             PictureCheck check;
             check.tolerance = v.value("tolerance", check.tolerance);
             check.maxDiffering = v.value("maxDiffering", check.maxDiffering);
-            std::string diff = comparePictures(picture, ref, check);
+            std::string diff;
+            try {
+                diff = comparePictures(picture, ref, check);
+            } catch (const std::exception& e) { // a reference that cannot be rewritten
+                diff = e.what();
+            }
             if (!diff.empty()) {
                 failStep(i, "picture: " + diff);
                 return out;

@@ -23,6 +23,8 @@ class Scenario {
 public:
     // Reads and checks the file. Throws platform::LoadError naming the file and the place.
     static Scenario load(const std::string& path);
+    // The same from text; `path` names it in errors and places its references.
+    static Scenario parse(const std::string& text, const std::string& path);
 
     const ScenarioHeader& header() const { return header_; }
     size_t stepCount() const { return steps_.size(); }

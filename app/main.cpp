@@ -16,6 +16,13 @@ int main(int argc, char** argv) {
         std::cerr << "squadsniper: " << error << "\n" << "Try squadsniper --help\n";
         return 2;
     }
-    if (options.contentDir.empty()) options.contentDir = SQUAD_CONTENT_DIR;
+    if (options.contentDir.empty()) {
+        std::string looked;
+        options.contentDir = squad::findContentDir(looked);
+        if (options.contentDir.empty()) {
+            std::cerr << "squadsniper: cannot find the game's content (looked in " << looked << "); give --content DIR\n";
+            return 2;
+        }
+    }
     return squad::run(options);
 }

@@ -27,8 +27,7 @@ std::string needString(const Json& j, const char* key, LoadContext& c) {
     return j[key].get<std::string>();
 }
 float number(const Json& j, const char* key, LoadContext& c) {
-    if (!j[key].is_number()) c.fail(std::string("expected a number \"") + key + "\"");
-    return j[key].get<float>();
+    return detail::readFloat(j.at(key), c, (std::string("a number \"") + key + "\"").c_str());
 }
 } // namespace
 
@@ -49,8 +48,9 @@ void FieldCodec<AnimatorParameter>::read(const Json& j, AnimatorParameter& v, Lo
             if (!val.is_boolean()) c.fail("parameter \"" + v.name + "\" needs true or false");
             v.value = val.get<bool>() ? 1.0f : 0.0f;
         } else if (v.type == ParameterType::Int) {
-            if (!val.is_number_integer()) c.fail("parameter \"" + v.name + "\" needs a whole number");
-            v.value = static_cast<float>(val.get<int>());
+            int n = 0;
+            if (!intFromJson(val, n)) c.fail("parameter \"" + v.name + "\" needs a whole number in int range");
+            v.value = static_cast<float>(n);
         } else {
             v.value = number(j, "value", c);
         }

@@ -2,6 +2,8 @@
 
 #include "platform/core/ContentFiles.h"
 #include "platform/core/Errors.h"
+#include "platform/core/JsonNumbers.h"
+#include "platform/core/Text.h"
 
 #include <algorithm>
 
@@ -34,8 +36,10 @@ struct Reader {
         throw LoadError(where + " at " + (pointer.empty() ? "/" : pointer) + ": " + msg);
     }
     float number(const Json& j, const std::string& p) const {
+        float f = 0;
         if (!j.is_number()) fail(p, "expected a number");
-        return j.get<float>();
+        if (!realFromJson(j, f)) fail(p, "the number " + j.dump() + " is out of range");
+        return f;
     }
     Vec3 vec3(const Json& j, const std::string& p) const {
         if (!j.is_array() || j.size() != 3) fail(p, "expected [x, y, z]");
@@ -122,8 +126,8 @@ KeyframeClip KeyframeClip::load(const std::string& file) {
     Json j;
     try {
         j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw LoadError(file + ": not valid JSON (" + e.what() + ")");
+    } catch (const Json::exception& e) {
+        throw LoadError(file + ": not valid JSON (" + jsonError(e) + ")");
     }
     return fromJson(j, file);
 }

@@ -63,7 +63,11 @@ void NullAudioBackend::advance(float dt) {
     }
 }
 
-void NullAudioBackend::played(const AudioRecord& r) { records_.push_back(r); }
+void NullAudioBackend::played(const AudioRecord& r) {
+    if (capacity_ && records_.size() >= capacity_)
+        records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(std::max<size_t>(1, capacity_ / 4)));
+    records_.push_back(r);
+}
 
 const VoiceParams* NullAudioBackend::voice(VoiceId v) const {
     const Voice* x = find(v);

@@ -21,6 +21,10 @@ public:
     void played(const AudioRecord& r) override;
     const std::vector<AudioRecord>& records() const override { return records_; }
     void clearRecords() { records_.clear(); }
+    // Keep at most about this many records (the oldest go first, a quarter at a time), so a
+    // headless run of any length holds a bounded record. 0 = unlimited.
+    void setRecordCapacity(size_t n) { capacity_ = n; }
+    static constexpr size_t kDefaultRecordCapacity = 4096;
 
     // What a voice is doing now, for tests; null when it is gone.
     const VoiceParams* voice(VoiceId v) const;
@@ -41,6 +45,7 @@ private:
 
     std::vector<Voice> voices_;
     std::vector<AudioRecord> records_;
+    size_t capacity_ = kDefaultRecordCapacity;
     VoiceId next_ = 1;
     Vec3 listener_{0};
 };

@@ -85,6 +85,7 @@ template <> struct FieldCodec<TemplateRef> {
             if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '/'))
                 c.fail("bad template name \"" + v.name + "\"");
         if (v.name.find("..") != std::string::npos) c.fail("bad template name \"" + v.name + "\"");
+        c.checkTemplate(v.name);
     }
     static Json write(const TemplateRef& v) { return v.name.empty() ? Json(nullptr) : Json("template:" + v.name); }
 };

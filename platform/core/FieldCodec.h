@@ -2,6 +2,7 @@
 // Other platform folders specialise FieldCodec for their own value types (textures, clips...).
 #pragma once
 #include "platform/core/Errors.h"
+#include "platform/core/JsonNumbers.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
@@ -33,6 +34,9 @@ public:
     virtual World& world() = 0;
     // Where we are, for messages: "file.json at /objects/3/components/0/speed".
     virtual std::string where() const = 0;
+    // A template a field names ("template:NAME") is read and checked with the file that names
+    // it, so a broken template is a load error rather than a missing effect at the first hit.
+    virtual void checkTemplate(const std::string& /*name*/) {}
     [[noreturn]] void fail(const std::string& msg) const { throw LoadError(where() + ": " + msg); }
 };
 
@@ -49,7 +53,9 @@ template <> struct FieldCodec<bool> {
 template <class V> struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
     static void read(const Json& j, V& v, LoadContext& c) {
         if (!j.is_number_integer()) c.fail("expected a whole number");
-        v = j.get<V>();
+        if (!intFromJson(j, v))
+            c.fail("the whole number " + j.dump() + " is out of range (" + std::to_string(std::numeric_limits<V>::min()) +
+                   " to " + std::to_string(std::numeric_limits<V>::max()) + ")");
     }
     static Json write(const V& v) { return v; }
 };
@@ -57,7 +63,7 @@ template <class V> struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> &
 template <class V> struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static void read(const Json& j, V& v, LoadContext& c) {
         if (!j.is_number()) c.fail("expected a number");
-        v = j.get<V>();
+        if (!realFromJson(j, v)) c.fail("the number " + j.dump() + " is out of range");
     }
     static Json write(const V& v) { return v; }
 };
@@ -71,12 +77,16 @@ template <> struct FieldCodec<std::string> {
 };
 
 namespace detail {
+// One float of a designer value: finite and within float range.
+inline float readFloat(const Json& j, LoadContext& c, const char* what) {
+    float f = 0;
+    if (!j.is_number()) c.fail(std::string("expected ") + what);
+    if (!realFromJson(j, f)) c.fail("the number " + j.dump() + " is out of range");
+    return f;
+}
 inline void readFloats(const Json& j, float* out, size_t n, LoadContext& c, const char* what) {
     if (!j.is_array() || j.size() != n) c.fail(std::string("expected ") + what);
-    for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) c.fail(std::string("expected ") + what);
-        out[i] = j[i].get<float>();
-    }
+    for (size_t i = 0; i < n; ++i) out[i] = readFloat(j[i], c, what);
 }
 } // namespace detail
 
@@ -109,10 +119,7 @@ template <> struct FieldCodec<Color> {
     static void read(const Json& j, Color& v, LoadContext& c) {
         if (!j.is_array() || (j.size() != 3 && j.size() != 4)) c.fail("expected a colour [r, g, b] or [r, g, b, a]");
         float f[4] = {1, 1, 1, 1};
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) c.fail("expected a colour [r, g, b] or [r, g, b, a]");
-            f[i] = j[i].get<float>();
-        }
+        for (size_t i = 0; i < j.size(); ++i) f[i] = detail::readFloat(j[i], c, "a colour [r, g, b] or [r, g, b, a]");
         v = {f[0], f[1], f[2], f[3]};
     }
     static Json write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }

@@ -39,6 +39,8 @@ public:
     virtual void componentEnabled(Component&) {} // its enabled flag changed
     virtual void sceneUnloading() {}
     virtual void sceneLoaded() {}
+    // The app is going to the background, where the system may end it without warning.
+    virtual void enteringBackground() {}
 };
 
 // How the World loads scenes; set by the scene folder.
@@ -224,6 +226,11 @@ public:
     // Set by quit(): the runner ends the loop.
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
+    void cancelQuit() { quit_ = false; } // a soak's random player plays on
+    // The host or window says the app goes to the background: services save what must survive.
+    void enterBackground() {
+        for (Service* s : serviceList_) s->enteringBackground();
+    }
 
     // Internal: the SceneObject side of activation, naming and parenting.
     void objectRenamed(SceneObject& o, const std::string& oldName);

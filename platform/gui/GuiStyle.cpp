@@ -132,7 +132,7 @@ void FieldCodec<TextAlignment>::read(const Json& j, TextAlignment& v, LoadContex
 
 void FieldCodec<RectOffset>::read(const Json& j, RectOffset& v, LoadContext& c) {
     if (j.is_number()) {
-        float f = j.get<float>();
+        float f = detail::readFloat(j, c, "padding");
         v = {f, f, f, f};
     } else if (j.is_array()) {
         float f[4];
@@ -186,9 +186,11 @@ void FieldCodec<GuiSkin>::read(const Json& j, GuiSkin& v, LoadContext& c) {
         const std::string rel = c.assetPath(j.get<std::string>());
         if (rel.rfind("skins/", 0) != 0 || rel.size() < 11 || rel.substr(rel.size() - 5) != ".json")
             c.fail("a skin path must name a .json file under skins/");
+        // The scratch world a scene is first checked in has no GUI, but knows the content folder.
         Gui* gui = c.world().findService<Gui>();
-        if (!gui || gui->contentFolder().empty()) c.fail("no content folder known to read skin \"" + rel + "\"");
-        const std::string file = gui->contentFolder() + "/" + rel;
+        const std::string folder = gui && !gui->contentFolder().empty() ? gui->contentFolder() : c.world().contentDir();
+        if (folder.empty()) c.fail("no content folder known to read skin \"" + rel + "\"");
+        const std::string file = folder + "/" + rel;
         std::string text;
         if (!readContentFile(file, text)) c.fail("cannot open skin file \"" + rel + "\"");
         Json doc = Json::parse(text, nullptr, false);

@@ -11,15 +11,15 @@ Color readColor(const Json& j, const std::string& where, const std::string& key)
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) bad(where, key, "a colour [r, g, b] or [r, g, b, a]");
     float f[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) bad(where, key, "a colour [r, g, b] or [r, g, b, a]");
-        f[i] = j[i].get<float>();
+        if (!realFromJson(j[i], f[i])) bad(where, key, "a colour [r, g, b] or [r, g, b, a] of finite numbers");
     }
     return {f[0], f[1], f[2], f[3]};
 }
 
 float readNumber(const Json& j, const std::string& where, const std::string& key) {
-    if (!j.is_number()) bad(where, key, "a number");
-    return j.get<float>();
+    float f = 0;
+    if (!realFromJson(j, f)) bad(where, key, "a finite number");
+    return f;
 }
 
 bool readBool(const Json& j, const std::string& where, const std::string& key) {

@@ -475,6 +475,9 @@ void Renderer::render() {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         drawOverlay(w, h);
     }
+    // Offscreen nothing ever swaps, so nothing makes the driver catch up: without a wait per
+    // frame its queue of unfinished frames (and their memory) grows for the whole run.
+    if (g.ownContext) glFinish();
 }
 
 namespace {

@@ -27,6 +27,7 @@
 #include "platform/window/Window.h"
 
 #include <cctype>
+#include <charconv>
 
 namespace platform {
 
@@ -236,10 +237,15 @@ Engine::~Engine() {
 
 void Engine::loadScene(const std::string& s) {
     bool numeric = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-    if (numeric)
-        world_->loadNow("", std::stoi(s));
-    else
+    if (!numeric) {
         world_->loadNow(s);
+        return;
+    }
+    int index = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), index);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size())
+        throw LoadError("no scene with index " + s + " in " + options_.contentDir + "/scenes/build.json");
+    world_->loadNow("", index);
 }
 
 void Engine::useHostActivity(HostActivity& host) {

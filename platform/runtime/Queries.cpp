@@ -1,5 +1,7 @@
 #include "platform/runtime/Queries.h"
 
+#include "platform/core/Text.h"
+
 #include <cmath>
 
 namespace platform {
@@ -8,8 +10,9 @@ namespace {
 Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
 SceneObject* findById(const World& w, const std::string& id) {
+    // An object destroyed at once stays in the list until the end of its frame; it is gone.
     for (SceneObject* o : w.objects())
-        if (o->fileId() == id) return o;
+        if (o->alive() && o->fileId() == id) return o;
     return nullptr;
 }
 } // namespace
@@ -55,8 +58,8 @@ Json Queries::evaluate(const std::string& q) const {
 
 Json Queries::logQuery(const std::string& needle) const {
     Json out = Json::array();
-    for (const LogLine l : world_.log().lines())
-        if (needle.empty() || l.text.find(needle) != std::string_view::npos) out.push_back(std::string(l.text));
+    for (const LogLine& l : world_.log().lines())
+        if (needle.empty() || l.text.find(needle) != std::string_view::npos) out.push_back(toValidUtf8(l.text));
     return out;
 }
 
@@ -163,34 +166,34 @@ bool containsValue(const Json& found, const Json& want, double within = 0) {
 
 std::string checkExpectation(const Json& found, const Json& e) {
     if (e.contains("equals")) {
-        if (!sameValue(found, e["equals"])) return "expected " + e["equals"].dump() + ", found " + found.dump();
+        if (!sameValue(found, e["equals"])) return "expected " + jsonText(e["equals"]) + ", found " + jsonText(found);
     }
     if (e.contains("near")) {
         double tolerance = e.value("within", 1e-4);
         if (!sameValue(found, e["near"], tolerance))
-            return "expected " + e["near"].dump() + " within " + Json(tolerance).dump() + ", found " + found.dump();
+            return "expected " + jsonText(e["near"]) + " within " + Json(tolerance).dump() + ", found " + jsonText(found);
     }
     if (e.contains("greaterThan")) {
         if (!found.is_number() || !(found.get<double>() > e["greaterThan"].get<double>()))
-            return "expected more than " + e["greaterThan"].dump() + ", found " + found.dump();
+            return "expected more than " + jsonText(e["greaterThan"]) + ", found " + jsonText(found);
     }
     if (e.contains("lessThan")) {
         if (!found.is_number() || !(found.get<double>() < e["lessThan"].get<double>()))
-            return "expected less than " + e["lessThan"].dump() + ", found " + found.dump();
+            return "expected less than " + jsonText(e["lessThan"]) + ", found " + jsonText(found);
     }
     const double within = e.value("within", 0.0);
     if (e.contains("contains")) {
         if (!containsValue(found, e["contains"], within))
-            return "expected to contain " + e["contains"].dump() + ", found " + found.dump();
+            return "expected to contain " + jsonText(e["contains"]) + ", found " + jsonText(found);
     }
     if (e.contains("notContains")) {
         if (containsValue(found, e["notContains"], within))
-            return "expected not to contain " + e["notContains"].dump() + ", found " + found.dump();
+            return "expected not to contain " + jsonText(e["notContains"]) + ", found " + jsonText(found);
     }
     if (e.contains("count")) {
         size_t n = found.is_array() ? found.size() : 0;
         if (!found.is_array() || n != e["count"].get<size_t>())
-            return "expected " + e["count"].dump() + " entries, found " + std::to_string(n);
+            return "expected " + jsonText(e["count"]) + " entries, found " + std::to_string(n);
     }
     return {};
 }

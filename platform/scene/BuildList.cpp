@@ -2,20 +2,26 @@
 
 #include "platform/core/ContentFiles.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Text.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 
 namespace platform {
 
 BuildList BuildList::load(const std::string& file) {
     std::string text;
     if (!readContentFile(file, text)) throw LoadError(file + ": cannot open the build list");
+    return parse(text, file);
+}
+
+BuildList BuildList::parse(const std::string& text, const std::string& file) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
-        throw LoadError(file + ": not valid JSON: " + e.what());
+        throw LoadError(file + ": not valid JSON: " + jsonError(e));
     }
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
         throw LoadError(file + " at /scenes: expected a list of scene names");
@@ -24,6 +30,9 @@ BuildList BuildList::load(const std::string& file) {
         const auto& e = j["scenes"][i];
         if (!e.is_string() || !validName(e.get<std::string>()))
             throw LoadError(file + " at /scenes/" + std::to_string(i) + ": expected a scene name");
+        // Each name has one index: a second entry would be a scene that can only be reached by index.
+        if (std::find(names.begin(), names.end(), e.get<std::string>()) != names.end())
+            throw LoadError(file + " at /scenes/" + std::to_string(i) + ": \"" + e.get<std::string>() + "\" is listed twice");
         names.push_back(e.get<std::string>());
     }
     return BuildList(std::move(names));

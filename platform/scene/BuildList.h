@@ -9,6 +9,8 @@ class BuildList {
 public:
     // Reads content/scenes/build.json: {"scenes": ["SquadMenu", "Test", ...]}. Throws LoadError.
     static BuildList load(const std::string& file);
+    // The same from text; `file` names it in errors.
+    static BuildList parse(const std::string& text, const std::string& file);
     explicit BuildList(std::vector<std::string> scenes = {}) : scenes_(std::move(scenes)) {}
 
     int indexOf(const std::string& name) const; // -1 when not listed

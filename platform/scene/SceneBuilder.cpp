@@ -49,7 +49,10 @@ void SceneBuilder::placeObject(SceneObject& o, const Json& j, const std::string&
         if (!j.contains(key)) return def;
         const Json& v = j[key];
         if (!isVec3(v)) failAt(ptr + "/" + key, "expected [x, y, z]");
-        return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+        Vec3 out;
+        for (int i = 0; i < 3; ++i)
+            if (!realFromJson(v[i], out[i])) failAt(ptr + "/" + key + "/" + std::to_string(i), "the number " + v[i].dump() + " is out of range");
+        return out;
     };
     Transform& t = o.transform();
     if (j.contains("position")) t.setLocalPosition(vec("position", Vec3(0)));
@@ -170,8 +173,8 @@ std::vector<SceneObject*> SceneBuilder::build() {
                 c->setEnabled(cj["enabled"].get<bool>());
             }
             if (cj.contains("guiDepth")) {
-                if (!cj["guiDepth"].is_number_integer()) failAt(cptr + "/guiDepth", "expected a whole number");
-                c->guiDepth = cj["guiDepth"].get<int>();
+                if (!cj["guiDepth"].is_number_integer() || !intFromJson(cj["guiDepth"], c->guiDepth))
+                    failAt(cptr + "/guiDepth", "expected a whole number in int range");
             }
             Component& ref = made[i]->attach(std::move(c));
             const Json* fields = nullptr;
@@ -282,6 +285,14 @@ Component* SceneBuilder::resolveComponent(const std::string& ref, const TypeInfo
     for (auto& c : o->components())
         if (c->type() && c->type()->isA(type)) return c.get();
     fail("object \"" + id + "\" has no " + type->name);
+}
+
+void SceneBuilder::checkTemplate(const std::string& name) {
+    try {
+        loader_.checkTemplate(world_.registry(), name);
+    } catch (const LoadError& e) {
+        fail("template \"" + name + "\" cannot be used: " + e.what());
+    }
 }
 
 std::string SceneBuilder::assetPath(const std::string& rel) {

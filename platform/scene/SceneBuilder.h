@@ -24,6 +24,7 @@ public:
     std::string assetPath(const std::string& rel) override;
     World& world() override { return world_; }
     std::string where() const override;
+    void checkTemplate(const std::string& name) override;
 
 private:
     [[noreturn]] void failAt(const std::string& pointer, const std::string& msg) const;

@@ -2,6 +2,7 @@
 
 #include "platform/core/ContentFiles.h"
 #include "platform/scene/SceneBuilder.h"
+#include "platform/core/Text.h"
 
 namespace platform {
 
@@ -26,8 +27,15 @@ void SceneLoader::attach(World& w) {
 Json SceneLoader::parseFile(const std::string& path) {
     std::string text;
     if (!readContentFile(path, text)) throw LoadError(path + ": cannot open the file");
+    return parseText(path, text);
+}
+
+Json SceneLoader::parseText(const std::string& path, const std::string& text) {
     try {
         return Json::parse(text);
+    } catch (const Json::out_of_range& e) {
+        // A number too large for any type ("1e400"): the parser names it but not its place.
+        throw LoadError(path + ": not valid JSON: " + jsonError(e));
     } catch (const Json::parse_error& e) {
         // e.byte is where the parser stopped; turn it into a line and column.
         size_t line = 1, col = 1;
@@ -44,12 +52,16 @@ Json SceneLoader::parseFile(const std::string& path) {
     }
 }
 
-void SceneLoader::buildChecked(World& w, const std::string& file, const Json& doc) {
+void SceneLoader::buildChecked(Registry& registry, const std::string& file, const Json& doc, int depth) {
     // Build once in a scratch world that is never woken: every error shows before the real build.
-    World scratch(w.registry());
+    World scratch(registry);
     scratch.setContentDir(content_);
     scratch.beginBatch();
-    SceneBuilder(scratch, *this, file, doc).build();
+    SceneBuilder(scratch, *this, file, doc, depth).build();
+}
+
+void SceneLoader::checkText(Registry& registry, const std::string& path, const std::string& text, bool asTemplate) {
+    buildChecked(registry, path, parseText(path, text), asTemplate ? 1 : 0);
 }
 
 void SceneLoader::load(World& w, const std::string& nameIn, int index) {
@@ -67,7 +79,7 @@ void SceneLoader::load(World& w, const std::string& nameIn, int index) {
 
 void SceneLoader::loadFile(World& w, const std::string& path, const std::string& sceneName, int index) {
     Json doc = parseFile(path);
-    buildChecked(w, path, doc);
+    buildChecked(w.registry(), path, doc);
 
     w.clearScene();
     w.setSceneSettings(doc.contains("settings") ? doc["settings"] : Json::object());
@@ -93,12 +105,27 @@ const Json& SceneLoader::templateDoc(const std::string& name, std::string& file)
     return it->second.second;
 }
 
+void SceneLoader::checkTemplate(Registry& registry, const std::string& name) {
+    if (checked_.count(name) || checking_.count(name)) return;
+    std::string file;
+    const Json& doc = templateDoc(name, file);
+    checking_.insert(name);
+    try {
+        buildChecked(registry, file, doc, 1);
+    } catch (...) {
+        checking_.erase(name);
+        throw;
+    }
+    checking_.erase(name);
+    checked_.insert(name);
+}
+
 SceneObject& SceneLoader::instantiate(World& w, const std::string& templateName, Vec3 position, Quat rotation) {
     std::string name = templateName;
     if (name.rfind("template:", 0) == 0) name = name.substr(9);
+    checkTemplate(w.registry(), name);
     std::string file;
     const Json& doc = templateDoc(name, file);
-    buildChecked(w, file, doc);
     w.beginBatch();
     SceneObject* root = nullptr;
     try {

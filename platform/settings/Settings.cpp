@@ -1,5 +1,8 @@
 #include "platform/settings/Settings.h"
 
+#include "platform/core/JsonNumbers.h"
+#include "platform/core/Text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,41 +17,8 @@ namespace {
 
 constexpr int kFormat = 1;
 
-bool validUtf8(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t n = 0;
-        uint32_t cp = 0;
-        if ((c & 0xE0) == 0xC0)
-            n = 1, cp = c & 0x1F;
-        else if ((c & 0xF0) == 0xE0)
-            n = 2, cp = c & 0x0F;
-        else if ((c & 0xF8) == 0xF0)
-            n = 3, cp = c & 0x07;
-        else
-            return false;
-        if (i + n >= s.size()) return false;
-        for (size_t k = 1; k <= n; ++k) {
-            auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        static constexpr uint32_t minFor[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < minFor[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += n + 1;
-    }
-    return true;
-}
-
 // The shortest decimal that reads back as the same float, so 0.1f is stored as 0.1.
 Json floatJson(float f) {
-    if (std::isnan(f)) return "nan";
-    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, f);
     double d = 0;
@@ -57,50 +27,9 @@ Json floatJson(float f) {
     return d;
 }
 
-bool jsonFloat(const Json& j, float& out) {
-    if (j.is_number()) {
-        out = j.get<float>();
-        return true;
-    }
-    if (j.is_string()) {
-        const auto& s = j.get_ref<const std::string&>();
-        if (s == "nan")
-            out = std::numeric_limits<float>::quiet_NaN();
-        else if (s == "inf")
-            out = std::numeric_limits<float>::infinity();
-        else if (s == "-inf")
-            out = -std::numeric_limits<float>::infinity();
-        else
-            return false;
-        return true;
-    }
-    return false;
-}
-
-bool jsonInt(const Json& j, int32_t& out) {
-    if (j.is_number_integer() && !j.is_number_unsigned()) {
-        auto v = j.get<int64_t>();
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
-        out = static_cast<int32_t>(v);
-        return true;
-    }
-    if (j.is_number_unsigned()) {
-        auto v = j.get<uint64_t>();
-        if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
-        out = static_cast<int32_t>(v);
-        return true;
-    }
-    return false;
-}
-
-std::string stripJsonPrefix(std::string what) {
-    // "[json.exception.parse_error.101] parse error at line 1..." -> "parse error at line 1..."
-    if (!what.empty() && what[0] == '[') {
-        auto end = what.find("] ");
-        if (end != std::string::npos) what.erase(0, end + 2);
-    }
-    return what;
-}
+// Stored floats are finite: a float in range, written as a JSON number.
+bool jsonFloat(const Json& j, float& out) { return realFromJson(j, out); }
+bool jsonInt(const Json& j, int32_t& out) { return intFromJson(j, out); }
 
 std::string fileName(const std::string& path) {
     auto slash = path.rfind('/');
@@ -181,7 +110,6 @@ Json Settings::value(std::string_view key) const {
         [](const auto& v) -> Json {
             using V = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<V, float>) {
-                if (!std::isfinite(v)) return static_cast<double>(v);
                 return floatJson(v);
             } else {
                 return v;
@@ -204,7 +132,21 @@ bool Settings::acceptable(std::string_view key, const std::string* value) {
     return true;
 }
 
+bool Settings::acceptable(std::string_view key, float value) {
+    if (!acceptable(key, nullptr)) return false;
+    if (!std::isfinite(value)) {
+        report("Settings: the float for \"" + std::string(key) + "\" is not a finite number and was not stored");
+        return false;
+    }
+    return true;
+}
+
 void Settings::put(std::string_view key, Value v) {
+    // A value set now replaces an entry of the file that could not be read.
+    if (auto u = unread_.find(key); u != unread_.end()) {
+        unread_.erase(u);
+        dirty_ = true;
+    }
     auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), std::move(v));
@@ -226,10 +168,14 @@ void Settings::setInt(std::string_view key, int32_t value) {
 }
 
 void Settings::setFloat(std::string_view key, float value) {
-    if (acceptable(key, nullptr)) put(key, value);
+    if (acceptable(key, value)) put(key, value);
 }
 
 void Settings::deleteKey(std::string_view key) {
+    if (auto u = unread_.find(key); u != unread_.end()) {
+        unread_.erase(u);
+        dirty_ = true;
+    }
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
@@ -237,8 +183,9 @@ void Settings::deleteKey(std::string_view key) {
 }
 
 void Settings::deleteAll() {
-    if (values_.empty()) return;
+    if (values_.empty() && unread_.empty()) return;
     values_.clear();
+    unread_.clear();
     dirty_ = true;
 }
 
@@ -260,7 +207,7 @@ bool Settings::setTyped(std::string_view key, const Json& typed) {
         return true;
     }
     float f = 0;
-    if (!jsonFloat(typed.at("float"), f) || !acceptable(key, nullptr)) return false;
+    if (!jsonFloat(typed.at("float"), f) || !acceptable(key, f)) return false;
     put(key, f);
     return true;
 }
@@ -284,9 +231,11 @@ std::string Settings::serialize() const {
             v);
         values[k] = std::move(e);
     }
+    // Entries this game could not read go back as they came: a later version may know them.
+    for (const auto& [k, raw] : unread_) values[k] = raw;
     Json doc = {{"format", kFormat}, {"values", std::move(values)}};
     // Everything stored was checked to be UTF-8; replace is only a last guard against a throw.
-    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return jsonText(doc, 2) + "\n";
 }
 
 Settings::FileRead Settings::readStore(const std::string& path) {
@@ -303,12 +252,19 @@ Settings::FileRead Settings::readStore(const std::string& path) {
     try {
         doc = Json::parse(text);
     } catch (const Json::exception& e) {
-        r.problem =
-            text.empty() ? std::string("is empty") : "is not valid JSON (" + stripJsonPrefix(e.what()) + ")";
+        r.problem = text.empty() ? std::string("is empty") : "is not valid JSON (" + jsonError(e) + ")";
         return r;
     }
     if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
         r.problem = "has no \"values\" object at the top";
+        return r;
+    }
+    // Another format may mean other things by the same entries: such a file is not ours to
+    // read or to overwrite, so it goes aside like a damaged one.
+    if (!doc.contains("format") || doc["format"] != kFormat) {
+        r.problem = doc.contains("format") ? "has the format " + jsonText(doc["format"]) + ", which this game does not know (it knows " +
+                                                 std::to_string(kFormat) + ")"
+                                           : "has no format number";
         return r;
     }
     size_t bad = 0;
@@ -332,13 +288,15 @@ Settings::FileRead Settings::readStore(const std::string& path) {
         }
         if (ok) {
             r.values.emplace(k, std::move(v));
-        } else if (bad++ == 0) {
-            firstBad = (Json::json_pointer("/values") / k).to_string();
+        } else {
+            r.unread.emplace(k, e);
+            if (bad++ == 0) firstBad = (Json::json_pointer("/values") / k).to_string();
         }
     }
     if (bad)
         r.skipped = std::to_string(bad) + " entr" + (bad == 1 ? "y" : "ies") +
-                    " that are not one string, 32-bit int or float were skipped (first at " + firstBad + ")";
+                    " that are not one string, 32-bit int or finite float could not be read and are kept as they are (first at " +
+                    firstBad + ")";
     r.state = FileState::Good;
     return r;
 }
@@ -359,6 +317,7 @@ void Settings::load() {
     FileRead m = readStore(main_);
     if (m.state == FileState::Good) {
         values_ = std::move(m.values);
+        unread_ = std::move(m.unread);
         mainTrusted_ = true;
         if (!m.skipped.empty()) report("Settings: " + main_ + ": " + m.skipped);
         return;
@@ -369,6 +328,7 @@ void Settings::load() {
     FileRead b = readStore(backup_);
     if (b.state == FileState::Good) {
         values_ = std::move(b.values);
+        unread_ = std::move(b.unread);
         if (line.empty()) line = "Settings: " + main_ + " is missing (a save was cut short)";
         line += "; loaded the backup " + fileName(backup_);
         if (!b.skipped.empty()) line += " (" + b.skipped + ")";
@@ -438,8 +398,17 @@ bool Settings::flush() {
     return dirty_ ? save() : true;
 }
 
+// What changed in a frame is on disk when the frame ends, in one save: a phone may kill a game
+// in the background at any moment without telling it.
 void Settings::endFrame() {
-    if (dirty_ && world_.quitRequested()) flush();
+    if (dirty_) flush();
 }
+
+// A scene's start-up writes (awake, onEnable) happen after the frame's end.
+void Settings::sceneLoaded() {
+    if (dirty_) flush();
+}
+
+void Settings::enteringBackground() { flush(); }
 
 } // namespace platform

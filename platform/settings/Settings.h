@@ -31,8 +31,8 @@ public:
     int32_t getInt(std::string_view key, int32_t def = 0) const;
     float getFloat(std::string_view key, float def = 0.0f) const;
 
-    // Setting a key replaces its value and its type. Keys and strings must be UTF-8; anything
-    // else is refused with a log line (JSON cannot carry it).
+    // Setting a key replaces its value and its type. Keys and strings must be UTF-8 and floats
+    // finite; anything else is refused with a log line (JSON cannot carry it).
     void setString(std::string_view key, std::string_view value);
     void setInt(std::string_view key, int32_t value);
     void setFloat(std::string_view key, float value);
@@ -46,8 +46,11 @@ public:
     bool flush();
     bool dirty() const { return dirty_; }
 
-    // A quit asked for this frame is a clean exit: what changed is saved before the loop ends.
+    // What changed in a frame is saved at its end (one save for all of it), after a scene load,
+    // and when the app goes to the background.
     void endFrame() override;
+    void sceneLoaded() override;
+    void enteringBackground() override;
 
     // For scenarios: the typed value ("True", 3, 0.5) or null when missing.
     Json value(std::string_view key) const;
@@ -69,6 +72,7 @@ private:
     struct FileRead {
         FileState state = FileState::Missing;
         std::map<std::string, Value, std::less<>> values;
+        std::map<std::string, Json, std::less<>> unread;
         std::string problem; // why it is bad
         std::string skipped; // entries that were dropped, for the log
     };
@@ -79,6 +83,7 @@ private:
     std::string serialize() const;
     bool writeStore();
     bool acceptable(std::string_view key, const std::string* value);
+    bool acceptable(std::string_view key, float value);
     void put(std::string_view key, Value v);
     void report(const std::string& line);
 
@@ -87,6 +92,8 @@ private:
     FileSystem& fs_;
     std::string folder_, main_, backup_, temp_;
     std::map<std::string, Value, std::less<>> values_;
+    // Entries of the file that could not be read, written back unchanged at every save.
+    std::map<std::string, Json, std::less<>> unread_;
     bool dirty_ = false;
     // The file on disk is one we loaded or wrote: only such a file becomes the backup.
     bool mainTrusted_ = false;

@@ -131,8 +131,10 @@ bool Window::pumpEvents(Input& input, ScreenInfo& screen) {
 void Window::handleEvent(const SDL_Event& e, Input& input, ScreenInfo& screen) {
     switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
+    case SDL_APP_WILLENTERBACKGROUND: background_ = true; break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background_ = true;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
             updateSize(screen);
             input.setScreen(screen.width, screen.height);

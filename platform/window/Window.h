@@ -39,7 +39,16 @@ public:
     // Reads every waiting event into `input` (and the screen size into `screen` on a resize).
     // False once the window was closed or the app asked to quit.
     bool pumpEvents(Input& input, ScreenInfo& screen);
-    bool pumpEvents(World& world) { return pumpEvents(world.input(), world.screen()); }
+    // Also tells the world when the app goes to the background (minimised, or the phone's
+    // home key), so what must survive is saved while the process still runs.
+    bool pumpEvents(World& world) {
+        const bool open = pumpEvents(world.input(), world.screen());
+        if (background_) {
+            background_ = false;
+            world.enterBackground();
+        }
+        return open;
+    }
     // One event; pumpEvents calls this for each. Public so tests can feed made-up events.
     void handleEvent(const SDL_Event& e, Input& input, ScreenInfo& screen);
 
@@ -63,6 +72,7 @@ private:
     int pointsW_ = 0, pointsH_ = 0;      // window coordinates of mouse events
     bool mouseDown_ = false;
     bool quit_ = false;
+    bool background_ = false;
     std::vector<int64_t> slots_;          // finger id -> SDL finger, -1 when free; slot 0 may be the mouse
     static constexpr int64_t kFree = -1;
     static constexpr int64_t kMouse = -2;

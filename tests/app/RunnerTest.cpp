@@ -1,6 +1,7 @@
 #include "app/Runner.h"
 #include "app/Scenario.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Text.h"
 #include "platform/runtime/Queries.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,17 @@ TEST(RunnerOptions, ParsesEveryOptionAndRejectsBadValues) {
                                           {{"--size", "0x10"}, "--size wants"},
                                           {{"--size", "12x10y"}, "--size wants"},
                                           {{"--dt", "0"}, "--dt wants"},
-                                          {{"--dt", "abc"}, "bad value for --dt"},
+                                          {{"--dt", "abc"}, "--dt wants"},
+                                          {{"--dt", "nan"}, "--dt wants"},
+                                          {{"--dt", "0.5x"}, "--dt wants"},
+                                          {{"--seconds", "inf"}, "--seconds wants"},
+                                          {{"--seconds", "-1"}, "--seconds wants"},
+                                          {{"--frames", "99999999999999999999"}, "--frames wants"},
+                                          {{"--frames", "12abc"}, "--frames wants"},
+                                          {{"--seed", "-1"}, "--seed wants"},
+                                          {{"--seed", "18446744073709551616"}, "--seed wants"},
+                                          {{"--size", "4294967297x720"}, "--size wants"},
+                                          {{"--scene", ""}, "--scene wants"},
                                           {{"--frames"}, "needs a value"},
                                           {{"--bogus"}, "unknown option --bogus"}}) {
         std::string e;
@@ -63,6 +74,35 @@ TEST(ScenarioFile, BadFilesSayWhere) {
         {R"({"size": [10], "steps": []})", "at /size: expected [width, height]"},
         {R"({"steps": [], "extra": 1})", "at /extra: unknown key"},
         {R"({"steps": [)", "not valid JSON"},
+        {R"({"steps": [{"seconds": 1e400}]})", "not valid JSON (number overflow"},
+        // Values out of their field's range or of the wrong kind.
+        {R"({"scene": 4294967297, "steps": []})", "at /scene: expected a scene name or index"},
+        {R"({"scene": -1, "steps": []})", "at /scene: expected a scene name or index"},
+        {R"({"scene": "", "steps": []})", "at /scene: expected a scene name or index"},
+        {R"({"size": [4294967297, 10], "steps": []})", "at /size: expected [width, height]"},
+        {R"({"dt": 1e-300, "steps": []})", "at /dt: expected a frame time"},
+        {R"({"steps": [{"load": 4294967297}]})", "at /steps/0/load: expected a scene name or index"},
+        {R"({"steps": [{"load": 1.5}]})", "at /steps/0/load: expected a scene name or index"},
+        {R"({"steps": [{"frames": 18446744073709551615}]})", "at /steps/0/frames: expected a whole number"},
+        {R"({"steps": [{"touch": {"phase": "began", "x": 1e39, "y": 1}}]})", "at /steps/0/touch: x and y are pixel numbers"},
+        {R"({"steps": [{"touch": {"id": 4294967296, "phase": "began", "x": 1, "y": 1}}]})", "at /steps/0/touch/id"},
+        {R"({"steps": [{"touch": {"id": -1, "phase": "began", "x": 1, "y": 1}}]})", "at /steps/0/touch/id"},
+        {R"({"steps": [{"call": {"object": "a", "operation": "b", "type": 7}}]})", "at /steps/0/call/type"},
+        {R"({"steps": [{"expect": {"query": "frame", "equals": 1, "message": 7}}]})", "at /steps/0/expect/message"},
+        {R"({"steps": [{"until": {"query": "frame", "equals": 1, "seconds": 1, "message": []}}]})", "at /steps/0/until/message"},
+        {R"({"steps": [{"expect": {"query": "frame", "near": 1, "within": -1}}]})", "at /steps/0/expect/within"},
+        {R"({"steps": [{"setting": {"key": "", "int": 1}}]})", "at /steps/0/setting/key"},
+        {R"({"steps": [{"setting": {"key": 5, "int": 1}}]})", "at /steps/0/setting/key"},
+        {R"({"steps": [{"setting": {"key": "k", "delete": "yes"}}]})", "at /steps/0/setting/delete"},
+        {R"({"steps": [{"setting": {"key": "k", "delete": false}}]})", "at /steps/0/setting/delete"},
+        {R"({"steps": [{"setting": {"key": "k", "int": 4294967297}}]})", "at /steps/0/setting/int"},
+        {R"({"steps": [{"setting": {"key": "k", "float": 1e39}}]})", "at /steps/0/setting/float"},
+        {R"({"steps": [{"place": {"object": "a", "position": [0, 1e39, 0]}}]})", "at /steps/0/place/position"},
+        {R"({"steps": [{"picture": {"file": "a.png", "reference": "r.png", "tolerance": -1}}]})", "at /steps/0/picture/tolerance"},
+        {R"({"steps": [{"picture": {"file": "a.png", "reference": "r.png", "tolerance": 256}}]})", "at /steps/0/picture/tolerance"},
+        {R"({"steps": [{"picture": {"file": "a.png", "reference": "r.png", "maxDiffering": 2}}]})", "at /steps/0/picture/maxDiffering"},
+        {R"({"steps": [{"picture": {"file": "a.png", "reference": "../../outside.png"}}]})", "at /steps/0/picture/reference"},
+        {R"({"steps": [{"picture": {"file": "a.png", "reference": "/tmp/outside.png"}}]})", "at /steps/0/picture/reference"},
     };
     std::string path = ::testing::TempDir() + "/bad_scenario.json";
     for (const auto& c : cases) {
@@ -97,4 +137,18 @@ TEST(ScenarioExpect, ComparisonsSayWhatDiffered) {
     EXPECT_NE(checkExpectation(gui, Json{{"contains", want}}), "");
     EXPECT_EQ(checkExpectation(gui, Json{{"contains", want}, {"within", 0.01}}), "");
     EXPECT_NE(checkExpectation(gui, Json{{"contains", Json{{"kind", "label"}}}, {"within", 0.01}}), "");
+}
+
+TEST(ScenarioDump, LogLinesWithBadBytesStillMakeValidJson) {
+    platform::Registry registry;
+    platform::World world(registry);
+    platform::Queries queries(world);
+    world.log().write("stored name: \xff\xfe cut \xe4\xbb");
+    const Json log = queries.evaluate("log");
+    const std::string text = platform::jsonText(Json{{"values", {{"log", log}}}}, 2);
+    EXPECT_EQ(Json::parse(text)["values"]["log"][0], "stored name: \xEF\xBF\xBD\xEF\xBF\xBD cut \xEF\xBF\xBD\xEF\xBF\xBD");
+    // A failed expectation on such a value says what it found instead of throwing.
+    const Json raw = Json::array({std::string("\xff", 1)});
+    EXPECT_NE(platform::checkExpectation(raw, Json{{"count", 3}}), "");
+    EXPECT_NE(platform::checkExpectation(raw, Json{{"equals", 1}}).find("\xEF\xBF\xBD"), std::string::npos);
 }

@@ -222,3 +222,17 @@ TEST_F(AudioWorld, PausingTheEngineHoldsEverySound) {
     frames(6);
     EXPECT_EQ(audio.voiceCount(), 0u);
 }
+
+TEST_F(AudioWorld, TheHeadlessRecordKeepsTheNewestSoundsWithinItsBound) {
+    // A long headless run plays sounds for hours; the record of them must not grow with it.
+    AudioSource& gun = source("Rifleman");
+    null().setRecordCapacity(100);
+    for (int i = 0; i < 1000; ++i) {
+        gun.playOneShot(shot, 1);
+        if (i % 50 == 0) frames(1);
+    }
+    EXPECT_LE(audio.records().size(), 100u);
+    EXPECT_GE(audio.records().size(), 75u);
+    EXPECT_EQ(audio.records().back().frame, w.frameCount()) << "the newest sound is the one kept";
+    EXPECT_LT(audio.records().front().frame, audio.records().back().frame);
+}

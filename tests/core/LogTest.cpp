@@ -1,5 +1,6 @@
 // The engine log keeps its newest lines, oldest first, however often it has wrapped.
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,32 @@ TEST(Log, LinesStayWholeWhenTheirTextWrapsAround) {
         ASSERT_EQ(lines[k].text, textOf(i)) << "line " << i;
     }
     EXPECT_EQ(log.count("4999:"), 1u);
+}
+
+// Log lines may hold any bytes (a script logs a stored or cut string); their JSON never throws.
+TEST(Text, BadUtf8BecomesReplacementCharactersInJson) {
+    using platform::jsonText;
+    using platform::toValidUtf8;
+    using platform::validUtf8;
+    const std::string r = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"任务失败", "任务失败"},
+        {"a\xff" "b", "a" + r + "b"},
+        {"\xc0\x80", r + r},                  // overlong NUL
+        {"\xed\xa0\x80", r + r + r},          // a surrogate
+        {"\xf4\x90\x80\x80", r + r + r + r},  // past U+10FFFF
+        {"cut \xe4\xbb", "cut " + r + r},     // a character cut in half at the end
+    };
+    for (const auto& [in, out] : cases) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(validUtf8(in), in == out);
+        EXPECT_EQ(toValidUtf8(in), out);
+        const std::string text = jsonText(nlohmann::json::array({in}));
+        EXPECT_TRUE(validUtf8(text));
+        // The JSON writer may merge a cut sequence into one replacement; what it writes is UTF-8.
+        EXPECT_TRUE(validUtf8(nlohmann::json::parse(text)[0].get<std::string>()));
+    }
 }
 
 } // namespace

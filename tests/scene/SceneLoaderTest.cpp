@@ -48,6 +48,12 @@ struct Holder : Script {
     }
 };
 
+struct Counted : Script {
+    static inline int made = 0;
+    Counted() { ++made; }
+    static void describe(ScriptType<Counted>&) {}
+};
+
 class SceneLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,8 +62,10 @@ protected:
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "templates");
         write("scenes/build.json", R"({"scenes": ["Menu", "Level"]})");
+        write("templates/crate.json", R"({"objects": [{"name": "Crate"}]})"); // kGood names it
         reg.add<Target>("Target");
         reg.add<Holder>("Holder");
+        reg.add<Counted>("Counted");
     }
     void TearDown() override { fs::remove_all(dir); }
     void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
@@ -243,11 +251,46 @@ TEST_F(SceneLoaderTest, BadFilesNameTheFileAndThePlace) {
          "at /objects/0/fields/Holder/cuont: type \"Holder\" has no field"},
         {"bad position", R"({"objects": [{"name": "a", "position": [0, "up", 0]}]})",
          "at /objects/0/position: expected [x, y, z]"},
+        // Numbers must fit what they go into: nothing wraps, nothing turns into inf.
+        {"int past its range",
+         R"({"objects": [{"name": "a", "components": [{"type": "Holder", "fields": {"count": 4294967297}}]}]})",
+         "fields/count: the whole number 4294967297 is out of range"},
+        {"int below its range",
+         R"({"objects": [{"name": "a", "components": [{"type": "Holder", "fields": {"count": -2147483649}}]}]})",
+         "fields/count: the whole number -2147483649 is out of range"},
+        {"float past float range",
+         R"({"objects": [{"name": "a", "components": [{"type": "Holder", "fields": {"speed": 1e39}}]}]})",
+         "fields/speed: the number 1e+39 is out of range"},
+        {"vector past float range",
+         R"({"objects": [{"name": "a", "components": [{"type": "Holder", "fields": {"offset": [0, -3.5e38, 0]}}]}]})",
+         "fields/offset: the number"},
+        {"colour past float range",
+         R"({"objects": [{"name": "a", "components": [{"type": "Holder", "fields": {"tint": [1, 1, 1e300]}}]}]})",
+         "fields/tint: the number"},
+        {"position past float range", R"({"objects": [{"name": "a", "position": [0, 1e39, 0]}]})",
+         "at /objects/0/position/1: the number 1e+39 is out of range"},
+        {"gui depth past int range",
+         R"({"objects": [{"name": "a", "components": [{"type": "Holder", "guiDepth": 9999999999}]}]})",
+         "components/0/guiDepth: expected a whole number in int range"},
+        {"number overflowing any type", R"({"objects": [{"name": "a", "position": [0, 1e400, 0]}]})",
+         "Level.json: not valid JSON: number overflow"},
+        // Templates the scene names are checked with it, not at the first copy.
+        {"field names a missing template",
+         R"({"objects": [{"name": "a", "components": [{"type": "Holder", "fields": {"spawn": "template:ghost"}}]}]})",
+         "fields/spawn: template \"ghost\" cannot be used: "},
+        {"field names a broken template",
+         R"({"objects": [{"name": "a", "components": [{"type": "Holder", "fields": {"spawn": "template:broken"}}]}]})",
+         "broken.json at /objects/0/components/0/fields/count: expected a whole number"},
+        {"a copied template names a broken one", R"({"objects": [{"template": "template:spawner"}]})",
+         "broken.json at /objects/0/components/0/fields/count"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write("scenes/Menu.json", R"({"objects": [{"name": "Survivor"}]})");
         write("templates/plain.json", R"({"objects": [{"name": "Plain", "components": [{"type": "Holder"}]}]})");
+        write("templates/broken.json", R"({"objects": [{"name": "B", "components": [{"type": "Holder", "fields": {"count": "x"}}]}]})");
+        write("templates/spawner.json",
+              R"({"objects": [{"name": "S", "components": [{"type": "Holder", "fields": {"spawn": "template:broken"}}]}]})");
         write("scenes/Level.json", c.file);
         SceneLoader loader(dir.string());
         World w(reg);
@@ -266,6 +309,43 @@ TEST_F(SceneLoaderTest, BadFilesNameTheFileAndThePlace) {
         w.step(0.02f);
         EXPECT_TRUE(w.find("Survivor"));
         EXPECT_EQ(w.log().count("LoadError"), 1u);
+    }
+}
+
+TEST_F(SceneLoaderTest, TemplatesThatNameThemselvesAreCheckedOnceAndCopiedOnce) {
+    // A template whose field names itself (a crate that drops crates) must not check forever,
+    // and a copy builds its objects once: no scratch copy is made next to the real one.
+    write("templates/crate.json", R"({"objects": [{"name": "Crate", "components": [
+        {"type": "Holder", "fields": {"spawn": "template:crate"}}, {"type": "Counted"}]}]})");
+    write("scenes/Level.json",
+          R"({"objects": [{"name": "User", "components": [{"type": "Holder", "fields": {"spawn": "template:crate"}}]}]})");
+    SceneLoader loader(dir.string());
+    World w(reg);
+    loader.attach(w);
+    w.loadNow("Level"); // checks the template
+    const int before = Counted::made;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(w.copyTemplate("template:crate", {0, 0, 0}, Quat(1, 0, 0, 0)));
+    EXPECT_EQ(Counted::made - before, 3);
+}
+
+TEST_F(SceneLoaderTest, ABadBuildListIsALoadErrorNamingThePlace) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{", "build.json: not valid JSON"},
+        {R"({"scenes": "Menu"})", "build.json at /scenes: expected a list"},
+        {R"({"scenes": ["Menu", 3]})", "build.json at /scenes/1: expected a scene name"},
+        {R"({"scenes": ["Menu", "../x"]})", "build.json at /scenes/1: expected a scene name"},
+        {R"({"scenes": ["Menu", "Menu"]})", "build.json at /scenes/1: \"Menu\" is listed twice"},
+        {R"({"scenes": [1e400]})", "build.json: not valid JSON"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text);
+        write("scenes/build.json", text);
+        try {
+            SceneLoader loader(dir.string());
+            ADD_FAILURE() << "accepted";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
     }
 }
 

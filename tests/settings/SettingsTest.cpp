@@ -56,11 +56,10 @@ TEST_F(SettingsTest, EachTypeSurvivesARestartExactly) {
         s->setFloat("whole", 1.0f); // must stay a float, not turn into an int
         s->setFloat("tiny", std::numeric_limits<float>::denorm_min());
         s->setFloat("big", -std::numeric_limits<float>::max());
-        s->setFloat("inf", std::numeric_limits<float>::infinity());
         ASSERT_TRUE(s->save());
     }
     auto s = open();
-    EXPECT_EQ(s->size(), 12u);
+    EXPECT_EQ(s->size(), 11u);
     EXPECT_EQ(s->getString("SoundOn"), "True");
     EXPECT_EQ(s->getString(oddKey), "任务失败 \"x\"\n");
     EXPECT_EQ(s->getString(""), "empty key");
@@ -74,7 +73,6 @@ TEST_F(SettingsTest, EachTypeSurvivesARestartExactly) {
     EXPECT_EQ(s->getInt("whole", -7), -7);
     EXPECT_EQ(s->getFloat("tiny"), std::numeric_limits<float>::denorm_min());
     EXPECT_EQ(s->getFloat("big"), -std::numeric_limits<float>::max());
-    EXPECT_EQ(s->getFloat("inf"), std::numeric_limits<float>::infinity());
     // Floats are written as the short decimal a person would read.
     EXPECT_NE(readText(file()).find("0.1\n"), std::string::npos) << readText(file());
 }
@@ -132,17 +130,47 @@ TEST_F(SettingsTest, CleanExitSavesWhatChanged) {
     }
     EXPECT_EQ(open()->getString("left by"), "destructor");
 
-    // A quit asked for in a frame saves at the end of that frame, before the runner stops.
-    auto s = open();
-    world.addService(*s);
-    s->setInt("quit", 1);
+}
+
+TEST_F(SettingsTest, ChangesReachTheDiskAtTheEndOfTheirFrameInOneSave) {
+    // A phone may end the game in the background at any moment: no clean exit to wait for.
+    MemoryFileSystem mem;
+    Settings s(world, "/data", &mem);
+    world.addService(s);
+    s.setInt("Mission", 2);
+    s.setFloat("Music", 0.5f);
+    s.setString("SoundOn", "True");
+    EXPECT_FALSE(mem.contents("/data/settings.json")) << "nothing is written in the middle of a frame";
+    mem.resetSteps();
     world.step(0.02f);
-    EXPECT_TRUE(s->dirty()) << "nothing asked to quit yet";
-    world.requestQuit();
+    EXPECT_FALSE(s.dirty());
+    const int oneSave = mem.steps();
+    EXPECT_GT(oneSave, 0);
+    mem.powerCycle(); // only what is durable is left
+    {
+        Settings after(world, "/data", &mem);
+        EXPECT_EQ(after.getInt("Mission"), 2);
+        EXPECT_EQ(after.getFloat("Music"), 0.5f);
+        EXPECT_EQ(after.getString("SoundOn"), "True");
+    }
+
+    // Same-value writes change nothing and cost no save; a frame with a change costs one.
+    mem.resetSteps();
+    s.setInt("Mission", 2);
     world.step(0.02f);
-    EXPECT_FALSE(s->dirty());
-    EXPECT_EQ(Settings(world, dir.path).getInt("quit"), 1);
-    world.removeService(*s);
+    EXPECT_EQ(mem.steps(), 0);
+    s.setInt("Mission", 3);
+    s.setInt("Mission", 4);
+    world.step(0.02f);
+    EXPECT_LE(mem.steps(), oneSave + 2) << "one save for the frame (a first backup may add a rename)";
+
+    // Going to the background saves too, even when a change came after the frame ended.
+    s.setInt("Mission", 5);
+    world.enterBackground();
+    EXPECT_FALSE(s.dirty());
+    mem.powerCycle();
+    EXPECT_EQ(Settings(world, "/data", &mem).getInt("Mission"), 5);
+    world.removeService(s);
 }
 
 TEST_F(SettingsTest, TypedValuesForScenarios) {
@@ -186,6 +214,14 @@ TEST_F(SettingsTest, RefusesWhatJsonCannotCarry) {
     EXPECT_FALSE(s->hasKey("bad"));
     EXPECT_EQ(s->size(), 1u);
     EXPECT_EQ(world.log().count("not valid UTF-8"), 2u);
+    // Floats are finite numbers: inf and NaN are refused, not stored as something else.
+    s->setFloat("Music", 0.5f);
+    for (float f : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()})
+        s->setFloat("Music", f);
+    EXPECT_FALSE(s->setTyped("Music", Json::parse(R"({"float": 1e39})")));
+    EXPECT_EQ(s->getFloat("Music"), 0.5f);
+    EXPECT_EQ(world.log().count("not a finite number"), 3u);
     EXPECT_TRUE(s->save());
 }
 
@@ -237,6 +273,12 @@ TEST_F(SettingsTest, BadFileFallsBackToTheBackupAndIsKept) {
         {"unreadable", nullptr, good.c_str(), true, "cannot be read"},
         {"no backup", "{{{", nullptr, false, "not valid JSON"},
         {"bad backup", "{{{", "nope", false, "not valid JSON"},
+        // A format this game does not know may mean other things by the same entries.
+        {"unknown format", R"({"format":2,"values":{"Mission":{"int":5}}})", good.c_str(), true,
+         "has the format 2, which this game does not know"},
+        {"format as text", R"({"format":"1","values":{}})", good.c_str(), true, "which this game does not know"},
+        {"no format", R"({"values":{"Mission":{"int":5}}})", good.c_str(), true, "has no format number"},
+        {"number overflow", R"({"format":1,"values":{"Mission":{"int":1e400}}})", good.c_str(), true, "not valid JSON"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,16 +333,36 @@ TEST_F(SettingsTest, EarlierBadFilesAreNeverOverwritten) {
     EXPECT_NE(world.log().lines().back().text.find("corrupt-2"), std::string::npos);
 }
 
-TEST_F(SettingsTest, MalformedEntriesAreSkippedWithTheirPlace) {
-    writeText(file(),
-              R"({"format":1,"values":{"ok":{"int":1},"a/b":{"int":"x"},"c":{"int":99999999999},"d":5}})");
-    Settings s(world, dir.path);
-    EXPECT_EQ(s.getInt("ok"), 1);
-    EXPECT_EQ(s.size(), 1u);
-    ASSERT_EQ(world.log().lines().size(), 1u);
-    const std::string line(world.log().lines()[0].text);
-    EXPECT_NE(line.find("3 entries"), std::string::npos) << line;
-    EXPECT_NE(line.find("/values/a~1b"), std::string::npos) << line;
+TEST_F(SettingsTest, UnreadableEntriesAreReportedAndKeptAsTheyWere) {
+    writeText(file(), R"({"format":1,"values":{"ok":{"int":1},"a/b":{"int":"x"},"c":{"int":99999999999},"d":5,)"
+                      R"("e":{"float":"nan"},"f":{"float":1e39},"g":{"int":2}}})");
+    {
+        Settings s(world, dir.path);
+        EXPECT_EQ(s.getInt("ok"), 1);
+        EXPECT_EQ(s.getInt("c", -1), -1) << "99999999999 is not a 32-bit int: not read, not wrapped";
+        EXPECT_EQ(s.size(), 2u);
+        ASSERT_EQ(world.log().lines().size(), 1u);
+        const std::string& line = world.log().lines()[0].text;
+        EXPECT_NE(line.find("5 entries"), std::string::npos) << line;
+        EXPECT_NE(line.find("kept as they are"), std::string::npos) << line;
+        EXPECT_NE(line.find("/values/a~1b"), std::string::npos) << line;
+        // The next save neither drops nor mends them; a value set or deleted replaces one.
+        s.setInt("new", 7);
+        s.setInt("c", 3);
+        s.deleteKey("d");
+        ASSERT_TRUE(s.save());
+    }
+    const Json saved = Json::parse(readText(file()))["values"];
+    EXPECT_EQ(saved["a/b"], Json::parse(R"({"int":"x"})"));
+    EXPECT_EQ(saved["e"], Json::parse(R"({"float":"nan"})"));
+    EXPECT_EQ(saved["f"], Json::parse(R"({"float":1e39})"));
+    EXPECT_EQ(saved["c"], Json::parse(R"({"int":3})"));
+    EXPECT_FALSE(saved.contains("d"));
+    EXPECT_EQ(saved["new"], Json::parse(R"({"int":7})"));
+    world.log().clear();
+    Settings again(world, dir.path);
+    EXPECT_EQ(again.getInt("c"), 3);
+    EXPECT_EQ(world.log().count("3 entries"), 1u);
 }
 
 // ------------------------------------------------------------------ failing saves

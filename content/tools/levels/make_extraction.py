@@ -60,11 +60,21 @@ def helicopter():
     o.append(mesh("Heli Cockpit", canopy, "heli", [0, 2.05, 1.45],
                   material={"color": [0.22, 0.3, 0.36], "specular": 0.9}))
     o.append(mesh("Heli Tail", boom, "heli", [0, 2.15, -3.3], material=body))
-    o.append(mesh("Heli Fin", "box", "heli", [0, 2.75, -5.5], [0.1, 1.1, 0.7], rot=[-15, 0, 0], material=body))
+    fin = figure_models.machine_mesh("meshes/helicopter/fin.obj", [
+        {"name": "Fin", "position": [0, 0, 0], "rotation": [-15, 0, 0], "scale": [0.1, 1.1, 0.7]}],
+        "helicopter: the tail fin")
+    skid = figure_models.machine_mesh("meshes/helicopter/skid.obj", [
+        {"name": "Skid", "position": [0, 0, 0], "rotation": [90, 0, 0], "scale": [0.14, 1.7, 0.14]}],
+        "helicopter: a landing skid")
+    strut = figure_models.machine_mesh("meshes/helicopter/strut.obj", [
+        {"name": "Strut", "position": [0, 0, 0], "rotation": [0, 0, 0], "scale": [0.08, 0.375, 0.08]}],
+        "helicopter: a skid strut")
+    metal = {"color": DARK, "specular": 0.4}
+    o.append(mesh("Heli Fin", fin, "heli", [0, 2.75, -5.5], material=body))
     for side, x in (("L", -1.0), ("R", 1.0)):
-        o.append(mesh("Heli Skid " + side, "box", "heli", [x, 0.08, 0], [0.14, 0.14, 3.4]))
+        o.append(mesh("Heli Skid " + side, skid, "heli", [x, 0.08, 0], material=metal))
         for z in (-0.9, 0.9):
-            o.append(mesh("Heli Strut " + side + str(z), "box", "heli", [x * 0.85, 0.45, z], [0.08, 0.75, 0.08]))
+            o.append(mesh("Heli Strut " + side + str(z), strut, "heli", [x * 0.85, 0.45, z], material=metal))
     o.append({"id": "fan", "name": "Upper Fan", "parent": "#heli", "position": [0, 2.75, 0], "rotation": [90, 0, 0],
               "components": [comp("slowlyRotateMe", {"iAmHeliUpperFan": True})]})
     rotor = figure_models.machine_mesh("meshes/helicopter/rotor_blades.obj", [

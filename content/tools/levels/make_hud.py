@@ -148,6 +148,10 @@ def town():
     for (x, z) in spots:
         n += 1
         w, d, h = rng.uniform(7, 10), rng.uniform(7, 9), rng.uniform(4, 7.5)
+        # Between the tower and the square the houses keep to one storey, under the line of
+        # sight to the square's flanks.
+        if z == 42:
+            h = rng.uniform(3.2, 4)
         objs += house(f"House {n}", x, z, w, d, h, rng.choice(walls), rng.choice(roofs))
     # The market: stalls and crates at the square's edges, a well in its middle.
     for i, (x, z) in enumerate([(-27, 58), (27, 58), (-27, 82), (27, 82)]):
@@ -178,11 +182,18 @@ def inside_open(x, z):
     return any(x0 <= x <= x1 and z0 <= z <= z1 for (x0, x1, z0, z1) in OPEN)
 
 
-def route(rng):
-    """Seven waypoints on open ground; the first is where the enemy waits at the start."""
+def bearing(x, z):
+    return math.degrees(math.atan2(x - EYE[0], z - EYE[2]))
+
+
+def route(rng, taken):
+    """Seven waypoints on open ground; the first is where the enemy waits at the start, and no
+    two enemies wait one behind the other as the tower sees them (`taken`: their bearings)."""
     while True:
         pts = [(rng.uniform(-24, 22), rng.uniform(57, 83))] if rng.random() < 0.6 else \
               [(rng.uniform(-5, 5), rng.uniform(36, 126))]
+        if any(abs(bearing(*pts[0]) - b) < 2.5 for b in taken):
+            continue
         ok = True
         for k in range(6):
             for _ in range(60):
@@ -197,6 +208,7 @@ def route(rng):
                 ok = False
                 break
         if ok:
+            taken.append(bearing(*pts[0]))
             return [[round(x, 2), ENEMY_Y, round(z, 2)] for (x, z) in pts]
 
 
@@ -218,9 +230,9 @@ def enemy(i, pts):
 
 def enemies():
     rng = random.Random(2027)
-    objs, routes = [], []
+    objs, routes, taken = [], [], []
     for i in range(12):
-        pts = route(rng)
+        pts = route(rng, taken)
         routes.append(pts)
         objs += enemy(i, pts)
     return objs, routes
@@ -515,6 +527,41 @@ def last_round(routes):
             "scene": "Main", "size": list(SCREEN), "dt": 0.02, "seed": 1, "steps": steps}
 
 
+def missions_winnable(routes):
+    """Missions 2 to 5, each won from the tower with its own rounds in its own time: the enemies
+    of the mission are held at their first waypoints (every waypoint of theirs put there), and
+    the rifle takes the heads of as many of them as the target asks, nearest first."""
+    steps = []
+    targets = [4, 5, 6, 7]
+    for m in range(2, 6):
+        steps += [{"load": "Main"}, {"call": {"object": "Mission Controller", "operation": f"Mission{m}"}}, {"load": "Hud"},
+                  {"frames": 1},
+                  {"expect": {"query": "HudController.MissionTarget", "equals": targets[m - 2]}}]
+        woken = MISSION_LISTS[m - 1]
+        for e in woken:
+            for k in range(2, 8):
+                steps.append({"place": {"object": f"Enemy {e + 1} Waypoint {k}", "from": f"Enemy {e + 1} Waypoint 1",
+                                        "position": [0, 0, 0]}})
+        order = sorted(woken, key=lambda e: math.hypot(routes[e][0][0], routes[e][0][2]))[:targets[m - 2]]
+        yaw, pitch = 0.0, START_PITCH
+        for n, e in enumerate(order):
+            x, y, z = routes[e][0]
+            px, py, yaw, pitch = aim_drag(yaw, pitch, [x, y + HEAD_ABOVE_ROOT, z])
+            steps += drag(px, py) + tap(*FIRE_AT)
+            steps += [{"until": {"query": "HudController.TotalHeadShots", "equals": n + 1, "seconds": 4,
+                                 "message": f"mission {m}: the head of enemy {e + 1}"}},
+                      {"until": {"query": "object:Bullet Camera/BulletCamera.following", "equals": False, "seconds": 4}},
+                      {"seconds": 1.25}]
+        steps += [{"expect": {"query": "HudController.gameWinBool", "equals": True, "message": f"mission {m} won"}},
+                  {"expect": {"query": "object:HudController/HudController.time", "greaterThan": 0}}]
+    steps += [{"expect": {"query": "log:MissingReference", "count": 0}}]
+    return {"description": "Missions 2 to 5 can be won from the tower: with each mission's enemies held where they "
+                           "wait at the start, the rifle takes as many heads as the mission asks, nearest first, "
+                           "within its rounds and its time. Written by content/tools/levels/make_hud.py from the "
+                           "enemies' routes.",
+            "scene": "Main", "size": list(SCREEN), "dt": 0.02, "seed": 1, "steps": steps}
+
+
 def write_steps(path, doc):
     with open(path, "w") as f:
         f.write("{\n  \"description\": " + json.dumps(doc["description"], ensure_ascii=False) + ",\n")
@@ -535,6 +582,7 @@ def main():
     tests = os.path.join(CONTENT, "..", "tests", "scenarios")
     write_steps(os.path.join(tests, "hud_playthrough.json"), playthrough(routes))
     write_steps(os.path.join(tests, "hud_last_round.json"), last_round(routes))
+    write_steps(os.path.join(tests, "hud_missions_winnable.json"), missions_winnable(routes))
 
 
 if __name__ == "__main__":

@@ -172,7 +172,7 @@ def bullet():
             {"tag": "Metal", "effect": "template:fx_metal", "lifetime": 2, "sound": "sounds/metal_ring.wav"},
             {"tag": "Concrete", "effect": "template:fx_concrete", "lifetime": 3, "sound": "sounds/bullet_impact.wav"},
             {"tag": "", "effect": "template:fx_dirt", "lifetime": 3, "sound": "sounds/bullet_impact.wav"}]}),
-    ]}, {"name": "Tracer", "parent": "#b", "scale": [0.025, 0.025, 0.5], "position": [0, 0, -0.25],
+    ]}, {"name": "Tracer", "parent": "#b", "scale": [0.02, 0.25, 0.02], "position": [0, 0, -0.25], "rotation": [90, 0, 0],
          "components": [comp("MeshRenderer", {"mesh": "capsule",
                                               "material": {"color": [1, 0.85, 0.45], "emission": [1, 0.7, 0.3], "unlit": True}})]}]
 
@@ -183,7 +183,7 @@ def projectile():
         comp("SphereCollider", {"radius": 0.05}),
         comp("RigidBody", {"mass": 1, "useGravity": False, "continuousCollision": True}),
         comp("moveBullet", {"lifetime": 4}),
-    ]}, {"name": "Glow", "parent": "#p", "scale": [0.06, 0.06, 0.3],
+    ]}, {"name": "Glow", "parent": "#p", "scale": [0.04, 0.2, 0.04], "rotation": [90, 0, 0],
          "components": [comp("MeshRenderer", {"mesh": "capsule",
                                               "material": {"color": [1, 0.6, 0.3], "emission": [1, 0.5, 0.2], "unlit": True}})]}]
 

@@ -43,7 +43,7 @@ PART_ROLES = [
     ("GunBarrel", "metal", "barrel"), ("BarrelJacket", "steel", "jacket"), ("Grips", "wood", "box"),
     ("PostMesh", "paint", "neck"), ("PostFoot", "paint", "pouches"), ("LampHousing", "paint", "housing"),
     # The helicopter's pieces, textured whole (their own texture, not an atlas).
-    ("Blade", "whole", "blade"), ("Fuselage", "whole", "fuselage"), ("Boom", "whole", "boom"), ("Canopy", "whole", "canopy"),
+    ("Skid", "whole", "skid"), ("Strut", "whole", "neck"), ("Fin", "whole", "fin"), ("Blade", "whole", "blade"), ("Fuselage", "whole", "fuselage"), ("Boom", "whole", "boom"), ("Canopy", "whole", "canopy"),
 ]
 
 
@@ -242,6 +242,12 @@ def shape(style):
         return sweep([(-0.5, 0.05, 0.05), (-0.47, 0.4, 0.32), (-0.3, 0.5, 0.45), (0, 0.55, 0.6), (0.3, 0.5, 0.45),
                       (0.47, 0.4, 0.32), (0.5, 0.05, 0.05)], p=2.5, segments=8,
                      bump=lambda q: (q[0], q[1], q[2] + 0.15 * (1 - min(1.0, (2 * q[0]) ** 2))))
+    if style == "skid":  # a tube along y with rounded ends
+        return sweep([(-1, 0.001, 0.001), (-0.97, 0.4, 0.4), (-0.9, 0.5, 0.5), (0.9, 0.5, 0.5), (0.97, 0.4, 0.4),
+                      (1, 0.001, 0.001)], p=2, segments=8)
+    if style == "fin":  # a swept plate, thin at its edges
+        return sweep(rounded(0.5, 0.5, 0.5, 0.25), p=2.2, segments=10,
+                     bump=lambda q: (q[0], q[1], q[2] - 0.35 * q[1]))
     if style == "fuselage":  # a teardrop: round nose at +y, thinning to the tail
         return sweep([(-1, 0.16, 0.2), (-0.75, 0.33, 0.36), (-0.35, 0.47, 0.48), (0.15, 0.5, 0.5), (0.55, 0.46, 0.45),
                       (0.8, 0.36, 0.33), (0.94, 0.2, 0.18), (1.0, 0.001, 0.001)], p=2.2, segments=16)
