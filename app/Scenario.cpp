@@ -91,6 +91,23 @@ void checkStep(const std::string& file, const std::string& p, const Json& s) {
         if (!v["name"].is_string() || platform::keyFromName(v["name"].get<std::string>()) == platform::Key::Count)
             bad(file, vp + "/name", "unknown key name");
         if (!v["down"].is_boolean()) bad(file, vp + "/down", "expected true or false");
+    } else if (kind == "pad") {
+        requireKeys(file, vp, v, {"connected", "button", "down", "axis", "value"}, {});
+        if (v.contains("connected") && !v["connected"].is_boolean()) bad(file, vp + "/connected", "expected true or false");
+        if (v.contains("button") != v.contains("down")) bad(file, vp, "a button needs \"down\" and the other way round");
+        if (v.contains("axis") != v.contains("value")) bad(file, vp, "an axis needs \"value\" and the other way round");
+        if (!v.contains("connected") && !v.contains("button") && !v.contains("axis"))
+            bad(file, vp, "give connected, a button or an axis");
+        if (v.contains("button") &&
+            (!v["button"].is_string() || platform::padButtonFromName(v["button"].get<std::string>()) == platform::PadButton::Count))
+            bad(file, vp + "/button", "unknown pad button (A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, Dpad...)");
+        if (v.contains("down") && !v["down"].is_boolean()) bad(file, vp + "/down", "expected true or false");
+        if (v.contains("axis") &&
+            (!v["axis"].is_string() || platform::padAxisFromName(v["axis"].get<std::string>()) == platform::PadAxis::Count))
+            bad(file, vp + "/axis", "unknown pad axis (LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger)");
+        if (v.contains("value") && (!v["value"].is_number() || !std::isfinite(v["value"].get<double>()) ||
+                                    std::abs(v["value"].get<double>()) > 1))
+            bad(file, vp + "/value", "expected a number from -1 to 1");
     } else if (kind == "mouse") {
         requireKeys(file, vp, v, {"button", "down", "scroll"}, {});
         if (v.contains("button") != v.contains("down")) bad(file, vp, "a button needs \"down\" and the other way round");
@@ -262,6 +279,14 @@ Scenario::Outcome Scenario::run(platform::Engine& engine, double dt) const {
             if (v.contains("scroll")) w.input().addScroll(v["scroll"].get<float>());
         } else if (kind == "key") {
             w.input().setKey(keyFromName(v["name"].get<std::string>()), v["down"].get<bool>());
+        } else if (kind == "pad") {
+            // A pad that is pressed is plugged in; "connected": false pulls it out.
+            if (v.contains("connected")) w.input().setPadConnected(v["connected"].get<bool>());
+            if (v.contains("button") || v.contains("axis")) w.input().setPadConnected(true);
+            if (v.contains("button"))
+                w.input().setPadButton(padButtonFromName(v["button"].get<std::string>()), v["down"].get<bool>());
+            if (v.contains("axis"))
+                w.input().setPadAxis(padAxisFromName(v["axis"].get<std::string>()), v["value"].get<float>());
         } else if (kind == "call" || kind == "message") {
             const std::string name = v["object"].get<std::string>(), op = v["operation"].get<std::string>();
             SceneObject* o = w.findAny(name);
@@ -460,6 +485,8 @@ Steps (one kind each):
                                       of the next frame (send it late, or twice)
   {"hostVideo": "rewarded"|"unwatched"}  how the desktop host's rewarded videos end from now on
                                       (default rewarded: the callback comes at once)
+  {"pad": {"button": "A", "down": true}} or {"pad": {"axis": "LeftY", "value": 1}} or {"pad": {"connected": false}}
+                                      the game controller (sticks -1..1 with y up, triggers 0..1)
   {"hostScreens": true}               the desktop host shows its ad screens as in the window
                                       (the game waits while one is up; a tap or Escape closes)
   {"adNetwork": {"failModuleLoads": true}}  the desktop ad network fails module loads from now on

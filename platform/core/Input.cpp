@@ -1,6 +1,7 @@
 #include "platform/core/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace platform {
@@ -38,6 +39,96 @@ std::string_view keyName(Key k) {
     for (auto& e : kKeyNames)
         if (e.key == k) return e.name;
     return "?";
+}
+
+namespace {
+struct PadButtonName {
+    PadButton button;
+    std::string_view name;
+};
+constexpr PadButtonName kPadButtonNames[] = {
+    {PadButton::A, "A"}, {PadButton::B, "B"}, {PadButton::X, "X"}, {PadButton::Y, "Y"},
+    {PadButton::Back, "Back"}, {PadButton::Start, "Start"}, {PadButton::LeftShoulder, "LeftShoulder"},
+    {PadButton::RightShoulder, "RightShoulder"}, {PadButton::DpadUp, "DpadUp"}, {PadButton::DpadDown, "DpadDown"},
+    {PadButton::DpadLeft, "DpadLeft"}, {PadButton::DpadRight, "DpadRight"},
+};
+struct PadAxisName {
+    PadAxis axis;
+    std::string_view name;
+};
+constexpr PadAxisName kPadAxisNames[] = {
+    {PadAxis::LeftX, "LeftX"}, {PadAxis::LeftY, "LeftY"}, {PadAxis::RightX, "RightX"},
+    {PadAxis::RightY, "RightY"}, {PadAxis::LeftTrigger, "LeftTrigger"}, {PadAxis::RightTrigger, "RightTrigger"},
+};
+} // namespace
+
+PadButton padButtonFromName(std::string_view name) {
+    for (auto& e : kPadButtonNames)
+        if (e.name == name) return e.button;
+    return PadButton::Count;
+}
+
+PadAxis padAxisFromName(std::string_view name) {
+    for (auto& e : kPadAxisNames)
+        if (e.name == name) return e.axis;
+    return PadAxis::Count;
+}
+
+void Input::setPadConnected(bool connected) {
+    padConnected_ = connected;
+    if (!connected) {
+        // A pad pulled out lets go of everything it held.
+        rawPad_.fill(false);
+        rawAxes_.fill(0.0f);
+    }
+}
+
+void Input::setPadButton(PadButton b, bool down) {
+    if (b < PadButton::Count) rawPad_[static_cast<size_t>(b)] = down;
+}
+
+void Input::setPadAxis(PadAxis a, float value) {
+    if (a >= PadAxis::Count || !std::isfinite(value)) return;
+    const bool trigger = a == PadAxis::LeftTrigger || a == PadAxis::RightTrigger;
+    rawAxes_[static_cast<size_t>(a)] = trigger ? std::clamp(value, 0.0f, 1.0f) : std::clamp(value, -1.0f, 1.0f);
+}
+
+bool Input::padTriggerDown(PadAxis trigger) const {
+    const size_t i = static_cast<size_t>(trigger);
+    return axes_[i] > 0.5f && prevAxes_[i] <= 0.5f;
+}
+
+void Input::beginPadFrame(float now) {
+    const float dt = std::clamp(now - lastNow_, 0.0f, 0.1f);
+    lastNow_ = now;
+    prevPad_ = pad_;
+    pad_ = rawPad_;
+    prevAxes_ = axes_;
+    for (size_t i = 0; i < axes_.size(); ++i) {
+        const bool stick = i <= static_cast<size_t>(PadAxis::RightY);
+        axes_[i] = stick && std::abs(rawAxes_[i]) < kPadStickDeadZone ? 0.0f : rawAxes_[i];
+    }
+    bool used = false;
+    for (bool b : pad_) used = used || b;
+    for (float a : axes_) used = used || std::abs(a) > kPadActive;
+    bool touched = rawMouseDown_;
+    for (auto& f : fingers_) touched = touched || f.down;
+    if (touched) {
+        padInUse_ = false;
+    } else if (used && !padInUse_) {
+        padInUse_ = true;
+        padPointer_ = {screenW_ * 0.5f, screenH_ * 0.5f};
+    }
+    // Start and Back are the phone's back key (pause in a level, back in a menu).
+    if (pad_[static_cast<size_t>(PadButton::Start)] || pad_[static_cast<size_t>(PadButton::Back)])
+        keys_[static_cast<size_t>(Key::Escape)] = true;
+    if (padInUse_) {
+        // The right stick sweeps the aim across the screen in about two seconds.
+        const float speed = 0.6f * static_cast<float>(screenH_);
+        padPointer_ += padStick(true) * speed * dt;
+        padPointer_.x = std::clamp(padPointer_.x, 0.0f, static_cast<float>(screenW_));
+        padPointer_.y = std::clamp(padPointer_.y, 0.0f, static_cast<float>(screenH_));
+    }
 }
 
 Input::Finger& Input::finger(int id) {
@@ -103,6 +194,7 @@ void Input::beginFrame(float now) {
         if (releaseButtonNext_[i]) rawButtons_[i] = releaseButtonNext_[i] = false;
     scroll_ = rawScroll_;
     rawScroll_ = 0;
+    beginPadFrame(now);
 
     for (auto& f : fingers_) {
         Touch t;
@@ -141,6 +233,9 @@ void Input::beginFrame(float now) {
     if (!touches_.empty()) {
         pointer_ = touches_.front().position;
         pointerDown_ = touches_.front().phase != TouchPhase::Ended && touches_.front().phase != TouchPhase::Canceled;
+    } else if (padInUse_) {
+        pointer_ = padPointer_;
+        pointerDown_ = false;
     } else {
         pointer_ = rawMouse_;
         pointerDown_ = rawMouseDown_;

@@ -29,6 +29,15 @@ enum class Key : uint8_t {
     Escape, LeftControl, LeftShift, Space, Return, F, Q, W, A, S, D, E, R, Z, C, P,
     Up, Down, Left, Right, Count
 };
+// A game controller's buttons and axes, by their places on a standard pad.
+enum class PadButton : uint8_t {
+    A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight, Count
+};
+enum class PadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+// From their names ("A", "Start", "DpadUp"; "LeftX", "RightTrigger"); Count when unknown.
+PadButton padButtonFromName(std::string_view name);
+PadAxis padAxisFromName(std::string_view name);
+
 // Key from its name ("Escape", "LeftControl", "F", "UpArrow"/"Up", ...); Key::Count when unknown.
 Key keyFromName(std::string_view name);
 std::string_view keyName(Key k);
@@ -46,6 +55,11 @@ public:
     // Wheel notches (positive away from the user); they add up until the next frame.
     void addScroll(float notches) { rawScroll_ += notches; }
 
+    // A game controller: plugged in or out, its buttons, its axes (sticks -1..1 with y up,
+    // triggers 0..1). One pad at a time plays.
+    void setPadConnected(bool connected);
+    void setPadButton(PadButton b, bool down);
+    void setPadAxis(PadAxis a, float value);
     // Called by the World at the start of a frame.
     void beginFrame(float unscaledNow);
 
@@ -70,6 +84,27 @@ public:
     bool pointerDown() const { return pointerDown_; }
     bool pointerWentDown() const { return pointerDown_ && !prevPointerDown_; }
     bool pointerWentUp() const { return !pointerDown_ && prevPointerDown_; }
+    // --- the game controller ---
+    bool padConnected() const { return padConnected_; }
+    bool getPadButton(PadButton b) const { return pad_[static_cast<size_t>(b)]; }
+    bool getPadButtonDown(PadButton b) const {
+        return pad_[static_cast<size_t>(b)] && !prevPad_[static_cast<size_t>(b)];
+    }
+    // A stick resting within kPadStickDeadZone of its centre reads 0.
+    float padAxis(PadAxis a) const { return axes_[static_cast<size_t>(a)]; }
+    Vec2 padStick(bool right) const {
+        return right ? Vec2{padAxis(PadAxis::RightX), padAxis(PadAxis::RightY)}
+                     : Vec2{padAxis(PadAxis::LeftX), padAxis(PadAxis::LeftY)};
+    }
+    // The trigger went past half way this frame.
+    bool padTriggerDown(PadAxis trigger) const;
+    // The pad is what the player last used (a button, or a stick or trigger pushed past
+    // kPadActive), until the next touch or click: the on-screen controls fade meanwhile. While
+    // it is in use and no finger is down, the right stick moves the pointer (the squad's aim).
+    bool padInUse() const { return padInUse_; }
+    static constexpr float kPadStickDeadZone = 0.15f;
+    static constexpr float kPadActive = 0.3f;
+
     int screenWidth() const { return screenW_; }
     int screenHeight() const { return screenH_; }
 
@@ -93,6 +128,13 @@ private:
     Vec2 rawMouse_{0}, pointer_{0};
     bool rawMouseDown_ = false, pointerDown_ = false, prevPointerDown_ = false;
     int screenW_ = 1920, screenH_ = 1080;
+
+    void beginPadFrame(float now);
+    bool padConnected_ = false, padInUse_ = false;
+    std::array<bool, static_cast<size_t>(PadButton::Count)> rawPad_{}, pad_{}, prevPad_{};
+    std::array<float, static_cast<size_t>(PadAxis::Count)> rawAxes_{}, axes_{}, prevAxes_{};
+    Vec2 padPointer_{0};
+    float lastNow_ = 0;
 };
 
 } // namespace platform

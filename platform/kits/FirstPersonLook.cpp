@@ -12,6 +12,8 @@ namespace platform {
 namespace {
 // Degrees of turn per screen height of drag at sensitivity 1 and the open view.
 constexpr float kDegreesPerScreen = 25.0f;
+// A stick held right over: 90 degrees a second at the designer's sensitivity of 4.
+constexpr float kPadDegreesPerSecond = 90.0f;
 constexpr float kOpenFieldOfView = 60.0f;
 
 float signedAngle(float deg) { return deg > 180.0f ? deg - 360.0f : deg; }
@@ -106,6 +108,12 @@ void FirstPersonLook::update() {
         if (it->looks && (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Ended))
             turn(t.deltaPosition.x * perPixel * sensitivityX, t.deltaPosition.y * perPixel * sensitivityY);
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) fingers_.erase(it);
+    }
+    // A game controller's right stick turns at up to kPadDegreesPerSecond (times the same
+    // field-of-view and player scaling as a drag).
+    if (const Vec2 stick = world().input().padStick(true); stick != Vec2(0)) {
+        const float k = kPadDegreesPerSecond * world().deltaTime() * fovScale() * player;
+        turn(stick.x * k * sensitivityX / 4.0f, stick.y * k * sensitivityY / 4.0f);
     }
     // Fingers the input no longer reports (a scene change, a lost device) are let go.
     std::erase_if(fingers_, [&](const Owned& o) { return world().input().touchById(o.finger) == nullptr; });

@@ -209,6 +209,13 @@ void Gun::update() {
         }
     }
     if (in.getKeyDown(Key::Q)) SwitchRifle();
+    // A game controller: the left trigger toggles the scope, the right one fires, X switches rifle.
+    if (in.padTriggerDown(PadAxis::LeftTrigger)) {
+        if (zoomed) ZoomOut();
+        else ZoomIn();
+    }
+    if (in.padTriggerDown(PadAxis::RightTrigger)) Fire();
+    if (in.getPadButtonDown(PadButton::X)) SwitchRifle();
 
     // Breath: held with Left Shift while scoped, for as long as it lasts; it comes back slowly.
     const bool wantHold = zoomed && in.getKey(Key::LeftShift);

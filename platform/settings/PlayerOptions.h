@@ -98,6 +98,13 @@ inline Rect placeHud(const OptionValues& o, Rect r, float W, float H) { return p
 // The anchor a frame scales about.
 Vec2 hudAnchor(Rect frame, float W, float H);
 
+// The alpha of the on-screen controls: the player's control opacity, faded further while a
+// game controller is what the player is using (they come back at the next touch).
+inline constexpr float kPadFade = 0.25f;
+inline float controlAlpha(World& w) {
+    return PlayerOptions::of(w).controlOpacity * (w.input().padInUse() ? kPadFade : 1.0f);
+}
+
 // A joystick reading with a round dead zone: inside it the stick reads 0, outside it the rest
 // of the reach is stretched back to 0..1 so the stick still reaches full speed.
 Vec2 applyDeadZone(Vec2 stick, float deadZone);

@@ -41,6 +41,8 @@ bool Window::open(const std::string& title, int width, int height, bool fullscre
     // Touches must not come a second time as mouse clicks (and the mouse not as a touch).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Pads are a bonus: a machine without the controller subsystem still plays by touch.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("SDL video: ") + SDL_GetError();
         return false;
@@ -70,7 +72,7 @@ bool Window::open(const std::string& title, int width, int height, bool fullscre
         window_ = nullptr;
         if (s == 0) {
             error_ = why;
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
             return false;
         }
     }
@@ -87,10 +89,59 @@ void Window::close() {
     if (window_) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
     }
+    if (pad_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
+    pad_ = nullptr;
+    padId_ = -1;
     slots_.clear();
     mouseDown_ = false;
+}
+
+void Window::openPad(int deviceIndex, Input& input) {
+    if (pad_ || !SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    pad_ = c;
+    padId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    input.setPadConnected(true);
+}
+
+void Window::closePad(Input& input) {
+    if (pad_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
+    pad_ = nullptr;
+    padId_ = -1;
+    input.setPadConnected(false);
+}
+
+PadButton padButtonFromSdl(int b) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return PadButton::Count;
+    }
+}
+
+PadAxis padAxisFromSdl(int a) {
+    switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
+    case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::RightTrigger;
+    default: return PadAxis::Count;
+    }
 }
 
 void Window::updateSize(ScreenInfo& screen) {
@@ -189,6 +240,23 @@ void Window::handleEvent(const SDL_Event& e, Input& input, ScreenInfo& screen) {
         const bool down = e.type != SDL_FINGERUP;
         input.setFinger(id, down, p);
         if (!down) slots_[static_cast<size_t>(id)] = kFree;
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which, input); break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (e.cdevice.which == padId_) closePad(input);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.which == padId_)
+            input.setPadButton(padButtonFromSdl(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    case SDL_CONTROLLERAXISMOTION: {
+        if (e.caxis.which != padId_) break;
+        const PadAxis a = padAxisFromSdl(e.caxis.axis);
+        const float v = static_cast<float>(e.caxis.value) / 32767.0f;
+        // SDL's sticks read y down; ours read up, like the touch joystick.
+        input.setPadAxis(a, a == PadAxis::LeftY || a == PadAxis::RightY ? -v : v);
         break;
     }
     default: break;

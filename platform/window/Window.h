@@ -74,11 +74,18 @@ private:
     bool quit_ = false;
     bool background_ = false;
     std::vector<int64_t> slots_;          // finger id -> SDL finger, -1 when free; slot 0 may be the mouse
+    void* pad_ = nullptr;                 // SDL_GameController: the one pad that plays
+    int padId_ = -1;                      // its joystick instance id
+    void openPad(int deviceIndex, Input& input);
+    void closePad(Input& input);
     static constexpr int64_t kFree = -1;
     static constexpr int64_t kMouse = -2;
 };
 
 // Our key for an SDL scancode; Key::Count for keys the game does not use.
 Key keyFromScancode(int scancode);
+// Our pad button and axis for SDL's game-controller ones; Count for those the game does not use.
+PadButton padButtonFromSdl(int button);
+PadAxis padAxisFromSdl(int axis);
 
 } // namespace platform

@@ -96,6 +96,8 @@ void FireButton::update() {
     letItCrouchBrown = find("PointerDownBrown") != nullptr;
     for (const Touch& t : input().touches())
         if (fireZoneContains(rectFire, t.position)) istexFire = false;
+    // A game controller's right trigger holds the trigger as a finger on the button does.
+    if (input().padAxis(PadAxis::RightTrigger) > 0.5f) istexFire = false;
 }
 
 Rect FireButton::fireFrame(float W, float H) { return {0.8f * W, 0.78f * H, 1.52f * 0.15f * H, 0.15f * H}; }
@@ -104,10 +106,11 @@ void FireButton::onGui(Gui& gui) {
     const float W = static_cast<float>(gui.screenWidth()), H = static_cast<float>(gui.screenHeight());
     const bool editor = world().editorControls();
     const OptionValues& o = PlayerOptions::of(world());
-    gui.setColor({1, 1, 1, o.controlOpacity});
+    gui.setColor({1, 1, 1, controlAlpha(world())});
     if (!editor) {
         for (const Touch& t : input().touches())
             if (fireZoneContains(rectFire, t.position)) istexFire = false;
+        if (input().padAxis(PadAxis::RightTrigger) > 0.5f) istexFire = false;
         const Rect frame = fireFrame(W, H);
         if (istexFire) {
             fireSelected = false;
@@ -155,11 +158,13 @@ void FireButton::drawCrouchButton(Gui& gui, bool editor) {
                 crouchPressedBrown = !crouchPressedBrown;
         }
     } else if (greenOffer) {
-        if (gui.button(r, crouchBtnTex, style) && isGreen) crouchPressedGreen = !crouchPressedGreen;
+        if ((gui.button(r, crouchBtnTex, style) || padCrouch()) && isGreen) crouchPressedGreen = !crouchPressedGreen;
     } else if (brownOffer) {
-        if (gui.button(r, crouchBtnTex, style) && isBrown) crouchPressedBrown = !crouchPressedBrown;
+        if ((gui.button(r, crouchBtnTex, style) || padCrouch()) && isBrown) crouchPressedBrown = !crouchPressedBrown;
     }
 }
+
+bool FireButton::padCrouch() { return input().getPadButtonDown(PadButton::B); }
 
 void FireButton::StartSoundAgain() { startFireSound = true; }
 

@@ -60,6 +60,8 @@ public:
     static Rect fireFrame(float W, float H);
 
 private:
+    // The game controller's crouch button (B) went down this frame.
+    bool padCrouch();
     void spawnEffect(const TemplateRef& t, Vec3 at, float life);
     void drawCrouchButton(Gui& gui, bool editor);
     ClipPlayer& thirdPersonClips();

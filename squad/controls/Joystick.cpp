@@ -165,6 +165,12 @@ void Joystick::update() {
         }
     }
 
+    // A game controller's left stick pushes the thumb while no finger holds it.
+    if (!touchPad && lastFingerId == -1 && input().padInUse()) {
+        const Vec2 stick = input().padStick(false);
+        img.pixelInset.x = guiCenter.x - guiTouchOffset.x + stick.x * guiTouchOffset.x;
+        img.pixelInset.y = guiCenter.y - guiTouchOffset.y + stick.y * guiTouchOffset.y;
+    }
     if (!touchPad) {
         position.x = (img.pixelInset.x + guiTouchOffset.x - guiCenter.x) / guiTouchOffset.x;
         position.y = (img.pixelInset.y + guiTouchOffset.y - guiCenter.y) / guiTouchOffset.y;
@@ -183,7 +189,7 @@ void Joystick::update() {
         position.y = sign1(position.y) * (ay - deadZone.y) / (1 - deadZone.y);
 
     // The thumb fades with the player's control opacity; the touch pad keeps its own glow.
-    if (!touchPad) img.color.a = restingAlpha_ * options.controlOpacity;
+    if (!touchPad) img.color.a = restingAlpha_ * controlAlpha(world());
 }
 
 } // namespace game

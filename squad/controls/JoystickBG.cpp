@@ -24,7 +24,7 @@ void JoystickBG::fixedUpdate() {
 void JoystickBG::update() {
     // The ring fades with the player's control opacity.
     if (auto* ring = object().getComponent<ScreenImage>())
-        ring->color.a = restingAlpha_ * PlayerOptions::of(world()).controlOpacity;
+        ring->color.a = restingAlpha_ * controlAlpha(world());
 }
 
 void JoystickBG::AdjustBG() {

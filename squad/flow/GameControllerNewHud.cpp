@@ -64,13 +64,16 @@ void GameControllerNew::onGui(Gui& gui) {
     const GuiStyle& buttonStyle = mySkin.customStyles.at(0);
     const OptionValues& o = PlayerOptions::of(world());
     const Rect zoomRect = placeHud(o, {0.85f * W, 0.5f * H, 0.17f * H, 0.17f * H}, W, H);
-    gui.setColor({1, 1, 1, o.controlOpacity});
+    gui.setColor({1, 1, 1, controlAlpha(world())});
 
     // 1. score and gauges
     if (!hidden) drawGauges(gui, W, H);
 
     // 2. zoom button
-    if (!hidden && gui.button(zoomRect, zoomBtnTex, buttonStyle)) {
+    // The game controller: left trigger zooms, Y switches soldier.
+    const Input& in = input();
+    const bool padZoom = in.padTriggerDown(PadAxis::LeftTrigger), padSwitch = in.getPadButtonDown(PadButton::Y);
+    if (!hidden && (gui.button(zoomRect, zoomBtnTex, buttonStyle) || padZoom)) {
         if (find(kBrownControl))
             FireButton::isZoomBrown = !FireButton::isZoomBrown;
         else if (find(kGreenControl))
@@ -113,11 +116,11 @@ void GameControllerNew::onGui(Gui& gui) {
     const Rect large = placeHud(o, {0.055f * W, 0.335f * H, 0.17f * H * 1.52f, 0.17f * H}, resting, W, H);
     if (blinkSwitchPlayer) {
         invoke("BlinkHandler", 1.5f);
-        bool pressed = gui.button(startBlink ? large : normal, switchBtnTex, buttonStyle);
+        bool pressed = gui.button(startBlink ? large : normal, switchBtnTex, buttonStyle) || padSwitch;
         if (!pressed && PlayerHealthGreen::myHealth > 0 && PlayerHealthBrown::myHealth > 0) return;
         blinkSwitchPlayer = false;
         switchSoldier();
-    } else if (gui.button(normal, switchBtnTex, buttonStyle)) {
+    } else if (gui.button(normal, switchBtnTex, buttonStyle) || padSwitch) {
         switchSoldier();
     }
 }

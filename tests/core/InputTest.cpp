@@ -153,3 +153,40 @@ TEST(KeyNames, FromNames) {
 
 } // namespace
 } // namespace platform::test
+
+namespace platform::test {
+
+TEST(InputPad, StickDeadZoneTriggerEdgesUseAndTheBackKey) {
+    Input in;
+    in.setScreen(1000, 500);
+    in.beginFrame(0.0f);
+    EXPECT_FALSE(in.padInUse());
+    in.setPadAxis(PadAxis::LeftX, 0.1f); // resting drift reads 0 and does not count as use
+    in.beginFrame(0.016f);
+    EXPECT_EQ(in.padAxis(PadAxis::LeftX), 0.0f);
+    EXPECT_FALSE(in.padInUse());
+    in.setPadAxis(PadAxis::RightTrigger, 0.8f);
+    in.setPadAxis(PadAxis::RightX, 1.0f);
+    in.beginFrame(0.032f);
+    EXPECT_TRUE(in.padInUse());
+    EXPECT_TRUE(in.padTriggerDown(PadAxis::RightTrigger));
+    in.beginFrame(0.048f);
+    EXPECT_FALSE(in.padTriggerDown(PadAxis::RightTrigger)); // once per pull
+    // The right stick sweeps the pointer from the centre: 0.6 screen heights a second.
+    EXPECT_NEAR(in.pointerPosition().x, 500 + 300 * 0.032f, 0.01f);
+    in.setPadButton(PadButton::Start, true);
+    in.beginFrame(0.064f);
+    EXPECT_TRUE(in.getKeyDown(Key::Escape));
+    in.setPadButton(PadButton::Start, false);
+    // A touch takes the game back from the pad; unplugging lets go of what the pad held.
+    in.setFinger(0, true, {10, 10});
+    in.beginFrame(0.08f);
+    EXPECT_FALSE(in.padInUse());
+    in.setPadConnected(false);
+    in.beginFrame(0.096f);
+    EXPECT_EQ(in.padAxis(PadAxis::RightTrigger), 0.0f);
+    EXPECT_EQ(padButtonFromName("DpadUp"), PadButton::DpadUp);
+    EXPECT_EQ(padAxisFromName("Nope"), PadAxis::Count);
+}
+
+} // namespace platform::test

@@ -332,7 +332,9 @@ def hud():
     objs += counter("Clock", "timeLabel", -210, "textures/hud/counter_time.png", "0")
     objs += counter("Bullets", "bulletsLabel", 0, "textures/hud/counter_bullets.png", "0")
     objs += counter("Headshots", "headLabel", 210, "textures/hud/counter_headshots.png", "00")
-    objs.append(label("Hits", "#hud", "UpperCenter", [210, 96], [200, 28], "", 20, SOFT, id_="hitsLabel"))
+    # The hits of the runner hit last, under the headshots.
+    objs.append(label("Hits Caption", "#hud", "UpperCenter", [180, 96], [80, 28], "HITS", 18, SOFT, "MiddleRight"))
+    objs.append(label("Hits", "#hud", "UpperCenter", [250, 96], [60, 28], "00", 20, SOFT, "MiddleLeft", id_="hitsLabel"))
     objs.append(image_button("Pause Button", "#hud", "UpperRight", [-20, 14], [84, 84], "textures/hud/pause_button.png",
                              [call("#ctrl", "PauseButton")]))
     objs.append(image_button("Fire Button", "#hud", "LowerRight", [-40, -36], [180, 180], "textures/hud/sniper_fire.png",
