@@ -5,6 +5,8 @@
 #include "app/Scenario.h"
 #include "platform/core/Text.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/FramePacing.h"
+#include "platform/settings/PlayerOptions.h"
 
 #include <charconv>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 namespace squad {
 
@@ -303,6 +306,11 @@ int runWindow(const RunnerOptions& o) {
         last = now;
         engine.step(static_cast<float>(std::min(dt, 0.1))); // a long stall is one slow frame, not a jump
         engine.present();
+        // The player's frame-rate cap: the rest of this frame's share of the second is slept
+        // away (the next frame's dt counts it).
+        const double busy = std::chrono::duration<double>(Clock::now() - now).count();
+        if (const double wait = frameCapWait(busy, PlayerOptions::of(engine.world()).frameCap); wait > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     engine.flush();
     return 0;

@@ -1,7 +1,8 @@
 // Configuration files under content/config (the more-apps link, the host's names and
-// addresses): any bytes give their values, one log line or a LoadError, nothing else.
+// addresses, the ad network's keys): any bytes give their values, one log line or a LoadError.
 #include "FuzzSupport.h"
 #include "menus/MoreAppsLink.h"
+#include "platform/host/AdNetwork.h"
 #include "platform/host/HostConfig.h"
 
 #include <filesystem>
@@ -25,6 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(host, std::ios::binary | std::ios::trunc) << text;
     try {
         (void)platform::loadHostConfig(host);
+    } catch (const platform::LoadError&) {
+    }
+    const std::string ads = content + "/" + platform::kAdNetworkConfigFile;
+    std::ofstream(ads, std::ios::binary | std::ios::trunc) << text;
+    try {
+        (void)platform::loadAdNetworkConfig(ads);
     } catch (const platform::LoadError&) {
     }
     return 0;

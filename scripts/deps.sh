@@ -11,6 +11,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
   libstb-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  python3
   xdg-utils
   openjdk-17-jdk-headless
 )
@@ -20,8 +21,11 @@ PACKAGES=(
 # Sourced for the list alone: stop before installing anything.
 if [[ "${BASH_SOURCE[0]}" != "$0" ]]; then return 0; fi
 
+# The fuzz targets' compiler and libFuzzer: host tools only, never wanted for another architecture.
+FUZZ_TOOLS=(clang libclang-rt-14-dev)
+
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in "${PACKAGES[@]}" "${FUZZ_TOOLS[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

@@ -23,6 +23,9 @@ cmake --build build-fuzz -j "$jobs" --target fuzz_targets
 
 bin=build-fuzz/fuzz
 failed=0
+# Targets that need files make them under TMPDIR: keep those in the build folder.
+export TMPDIR=$PWD/$bin/tmp
+mkdir -p "$TMPDIR"
 printf "%-18s %12s %8s\n" target executions crashes
 for t in "${targets[@]}"; do
   corpus=$bin/corpus/$t crashes=$bin/crashes/$t

@@ -24,6 +24,11 @@ run_tests() {
 build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_tests build
 
+# Each loader's fuzz target, briefly (about a minute in all); scripts/fuzz.sh runs them longer.
+if command -v clang++ >/dev/null 2>&1 && [ "${SQUAD_FUZZ:-1}" != "0" ]; then
+  FUZZ_RUNS=${FUZZ_RUNS:-20000} FUZZ_SEED=${FUZZ_SEED:-1} bash scripts/fuzz.sh "${SQUAD_FUZZ_SECONDS:-7}"
+fi
+
 if [ "${CI:-}" = "true" ] || [ "${SQUAD_SANITIZE:-}" = "1" ]; then
   build build-asan -DCMAKE_BUILD_TYPE=Debug -DSQUAD_SANITIZE=ON -DSQUAD_BENCH=OFF
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan

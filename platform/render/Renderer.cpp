@@ -9,6 +9,7 @@
 #include "platform/render/ParticleEffect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace platform {
@@ -105,6 +106,17 @@ void Renderer::updateVisibility() {
             });
         }
     }
+}
+
+void Renderer::sceneSize(int W, int H, float scale, int& w, int& h) {
+    if (!(scale < 1.0f)) { // 1, above, or not a number: the screen itself
+        w = W;
+        h = H;
+        return;
+    }
+    scale = std::max(scale, 0.5f);
+    w = std::max(1, static_cast<int>(std::lround(static_cast<float>(W) * scale)));
+    h = std::max(1, static_cast<int>(std::lround(static_cast<float>(H) * scale)));
 }
 
 } // namespace platform

@@ -34,6 +34,7 @@ struct RenderStats {
     int cameras = 0;
     int shadowDrawCalls = 0; // of drawCalls, those of the shadow map
     int samples = 0;         // multisampling of what the cameras drew into (0: none)
+    int sceneWidth = 0, sceneHeight = 0; // pixels the cameras drew into (the screen's, or fewer at a lower render scale)
 };
 
 // The picture-quality switches, what a quality option in the menus would set: the costly
@@ -66,6 +67,13 @@ public:
 
     // Drawn after every camera, over the whole screen: the GUI's draw list.
     std::function<void(int width, int height)> drawOverlay;
+    // The share of the screen's pixels the 3D scene is drawn at, asked every frame (the
+    // player's render scale, 0.5 .. 1). Below 1 the cameras draw into a smaller target that is
+    // stretched over the screen, filtered, before the overlay, which stays at screen size.
+    // Unset: 1.
+    std::function<float()> renderScale;
+    // The size the cameras draw at for a screen W x H at render scale `scale` (clamped to 0.5 .. 1).
+    static void sceneSize(int W, int H, float scale, int& w, int& h);
 
     // Textures by content path for whoever draws (the GUI too); the checker when missing.
     // Rows are bottom first (GL's way): v = 1 is the top of the picture. Needs GL; 0 without.

@@ -92,6 +92,14 @@ struct Renderer::Gl {
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     GLuint msaaFbo = 0, msaaColorRb = 0, msaaDepthRb = 0;
     int fbWidth = 0, fbHeight = 0, fbSamples = -1, wantSamples = -1;
+    // Below full render scale (window and pictures alike): the cameras draw into sceneMsaaFbo
+    // (multisampled) or sceneFbo at the scene's size; sceneTex is then stretched over the
+    // screen's target, filtered, before the GUI is drawn there at full size.
+    GLuint sceneFbo = 0, sceneTex = 0, sceneDepthRb = 0;
+    GLuint sceneMsaaFbo = 0, sceneMsaaColorRb = 0, sceneMsaaDepthRb = 0;
+    int sceneWidth = 0, sceneHeight = 0, sceneSamples = -1, sceneWantSamples = -1;
+    // What the cameras draw into this frame: their viewports are shares of this size.
+    int viewWidth = 0, viewHeight = 0;
 
     // The first light's shadow map and what the mesh program needs to read it this frame.
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -105,6 +113,7 @@ struct Renderer::Gl {
     SkyProgram sky;
     SpriteProgram sprite;
     ShadowProgram shadow;
+    GLuint stretch = 0;
     GLuint emptyVao = 0, quadVao = 0, quadVbo = 0, spriteVbo = 0, instanceVbo = 0;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     // Textures by the path renderers name them with, so a frame looks them up without building
@@ -129,6 +138,7 @@ struct Renderer::Gl {
     bool makeCurrent() { return !ownContext || offscreen.makeCurrent(); }
     bool init(std::string& error);
     void ensureFramebuffer(int w, int h, int samples);
+    void ensureSceneTarget(int w, int h, int samples);
     void ensureShadowMap(int size);
     // Meshes come from the renderer's cache, which keeps them for the life of the renderer.
     const GpuMesh& gpuMesh(const MeshData& m);
@@ -143,7 +153,8 @@ bool Renderer::Gl::init(std::string& error) {
     sky.id = mesh.id ? shaders::build(shaders::kSkyVertex, shaders::kSkyFragment, "sky", error) : 0;
     sprite.id = sky.id ? shaders::build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite", error) : 0;
     shadow.id = sprite.id ? shaders::build(shaders::kShadowVertex, shaders::kShadowFragment, "shadow", error) : 0;
-    if (!shadow.id) return false;
+    stretch = shadow.id ? shaders::build(shaders::kStretchVertex, shaders::kStretchFragment, "stretch", error) : 0;
+    if (!stretch) return false;
 
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     mesh.viewProj = u(mesh.id, "uViewProj");
@@ -217,13 +228,14 @@ Renderer::Gl::~Gl() {
     glDeleteBuffers(3, bufs);
     GLuint vaos[] = {emptyVao, quadVao};
     glDeleteVertexArrays(2, vaos);
-    for (GLuint p : {mesh.id, sky.id, sprite.id, shadow.id})
+    for (GLuint p : {mesh.id, sky.id, sprite.id, shadow.id, stretch})
         if (p) glDeleteProgram(p);
-    GLuint fbos[] = {fbo, msaaFbo, shadowFbo};
-    glDeleteFramebuffers(3, fbos);
-    GLuint rbs[] = {colorRb, depthRb, msaaColorRb, msaaDepthRb};
-    glDeleteRenderbuffers(4, rbs);
-    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    GLuint fbos[] = {fbo, msaaFbo, shadowFbo, sceneFbo, sceneMsaaFbo};
+    glDeleteFramebuffers(5, fbos);
+    GLuint rbs[] = {colorRb, depthRb, msaaColorRb, msaaDepthRb, sceneDepthRb, sceneMsaaColorRb, sceneMsaaDepthRb};
+    glDeleteRenderbuffers(7, rbs);
+    GLuint texs[] = {shadowTex, sceneTex};
+    glDeleteTextures(2, texs);
 }
 
 void Renderer::Gl::ensureFramebuffer(int w, int h, int samples) {
@@ -266,6 +278,50 @@ void Renderer::Gl::ensureFramebuffer(int w, int h, int samples) {
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) fbSamples = 0;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+}
+
+void Renderer::Gl::ensureSceneTarget(int w, int h, int samples) {
+    if (sceneFbo && w == sceneWidth && h == sceneHeight && samples == sceneWantSamples) return;
+    if (!sceneFbo) {
+        glGenFramebuffers(1, &sceneFbo);
+        glGenTextures(1, &sceneTex);
+        glGenRenderbuffers(1, &sceneDepthRb);
+    }
+    glBindTexture(GL_TEXTURE_2D, sceneTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepthRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepthRb);
+    sceneWidth = w;
+    sceneHeight = h;
+    sceneWantSamples = samples;
+
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    sceneSamples = std::min(samples, static_cast<int>(most));
+    if (sceneSamples < 2) sceneSamples = 0;
+    if (sceneSamples && !sceneMsaaFbo) {
+        glGenFramebuffers(1, &sceneMsaaFbo);
+        glGenRenderbuffers(1, &sceneMsaaColorRb);
+        glGenRenderbuffers(1, &sceneMsaaDepthRb);
+    }
+    if (sceneSamples) {
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneMsaaColorRb);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sceneSamples, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneMsaaDepthRb);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sceneSamples, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneMsaaFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneMsaaColorRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneMsaaDepthRb);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) sceneSamples = 0;
+    }
 }
 
 void Renderer::Gl::ensureShadowMap(int size) {
@@ -420,7 +476,14 @@ void Renderer::render() {
     g.instances = 0;
     g.shadowDrawCalls = 0;
     const int w = std::max(1, world_.screen().width), h = std::max(1, world_.screen().height);
-    if (g.ownContext) g.ensureFramebuffer(w, h, quality_.msaaSamples);
+    int sw = w, sh = h;
+    sceneSize(w, h, renderScale ? renderScale() : 1.0f, sw, sh);
+    const bool scaled = sw != w || sh != h;
+    // The screen's own target needs no samples while the scene is drawn elsewhere.
+    if (g.ownContext) g.ensureFramebuffer(w, h, scaled ? 0 : quality_.msaaSamples);
+    if (scaled) g.ensureSceneTarget(sw, sh, quality_.msaaSamples);
+    g.viewWidth = sw;
+    g.viewHeight = sh;
 
     // The shadow map follows the main camera (else the first one drawn); the others read the
     // same map and are lit where it does not reach.
@@ -429,12 +492,16 @@ void Renderer::render() {
     g.shadowOn = false;
     if (shadowView) world_.guarded(shadowView, "render", [&] { g.shadowOn = drawShadowMap(*shadowView); });
 
-    const bool msaa = g.ownContext && g.fbSamples > 0;
-    const GLuint target = g.ownContext ? (msaa ? g.msaaFbo : g.fbo) : 0;
+    // The frame's 3D target: the screen's (the window's own, or pictures' with or without
+    // samples), or the smaller scene target below full render scale.
+    const GLuint screenTarget = g.ownContext ? g.fbo : 0;
+    const bool msaa = !scaled && g.ownContext && g.fbSamples > 0;
+    GLuint target = msaa ? g.msaaFbo : screenTarget;
+    if (scaled) target = g.sceneSamples > 0 ? g.sceneMsaaFbo : g.sceneFbo;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
 
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, w, h);
+    glViewport(0, 0, sw, sh);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -447,7 +514,11 @@ void Renderer::render() {
     stats_.instances = g.instances;
     stats_.cameras = static_cast<int>(activeCameras_.size());
     stats_.shadowDrawCalls = g.shadowDrawCalls;
-    if (g.ownContext) {
+    stats_.sceneWidth = sw;
+    stats_.sceneHeight = sh;
+    if (scaled) {
+        stats_.samples = g.sceneSamples;
+    } else if (g.ownContext) {
         stats_.samples = g.fbSamples;
     } else {
         GLint samples = 0;
@@ -462,6 +533,31 @@ void Renderer::render() {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.fbo);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    }
+    if (scaled) {
+        glDisable(GL_SCISSOR_TEST);
+        if (g.sceneSamples > 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneMsaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.sceneFbo);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        // Drawn, not blitted: a window's framebuffer may be multisampled, and a blit cannot
+        // write into that.
+        glBindFramebuffer(GL_FRAMEBUFFER, screenTarget);
+        glViewport(0, 0, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glUseProgram(g.stretch);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, g.sceneTex);
+        glUniform1i(glGetUniformLocation(g.stretch, "uTexture"), 0);
+        glBindVertexArray(g.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDepthMask(GL_TRUE);
     }
 
     if (drawOverlay) {
@@ -602,10 +698,15 @@ bool Renderer::drawShadowMap(const Camera& cam) {
 void Renderer::drawCamera(Camera& cam, const Vec4* frustum) {
     Gl& g = *gl_;
     const RenderSettings& rs = settings();
+    // The camera's share of the target: the screen's pixels, or the scene target's below full
+    // render scale (its aspect stays the screen's, as the projection has it).
     const ScreenInfo& scr = world_.screen();
-    const int vx = static_cast<int>(cam.viewport.x * static_cast<float>(scr.width));
-    const int vy = static_cast<int>(cam.viewport.y * static_cast<float>(scr.height));
-    const int vw = cam.pixelWidth(), vh = cam.pixelHeight();
+    const bool full = g.viewWidth == scr.width && g.viewHeight == scr.height;
+    const float tw = static_cast<float>(g.viewWidth), th = static_cast<float>(g.viewHeight);
+    const int vx = static_cast<int>(cam.viewport.x * tw);
+    const int vy = static_cast<int>(cam.viewport.y * th);
+    const int vw = full ? cam.pixelWidth() : std::max(1, static_cast<int>(tw * cam.viewport.width));
+    const int vh = full ? cam.pixelHeight() : std::max(1, static_cast<int>(th * cam.viewport.height));
     glViewport(vx, vy, vw, vh);
     glScissor(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);

@@ -155,6 +155,24 @@ void main() {
 }
 )";
 
+// A smaller scene target drawn over the whole screen, filtered.
+const char* const kStretchVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kStretchFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uTexture, vUv).rgb, 1.0); }
+)";
+
 const char* const kSpriteVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner; // -0.5..0.5
 layout(location = 1) in vec3 aCenter;

@@ -20,6 +20,8 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
+extern const char* const kStretchVertex;
+extern const char* const kStretchFragment;
 
 // Compiles and links; 0 with the compiler's message in `error` on failure.
 GLuint build(const char* vertex, const char* fragment, const char* name, std::string& error);

@@ -141,7 +141,8 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     queries_->addPrefix("render", [this](const std::string& rest) {
         const RenderStats& s = renderer_->stats();
         Json all{{"drawCalls", s.drawCalls}, {"shadowDrawCalls", s.shadowDrawCalls}, {"instances", s.instances},
-                 {"cameras", s.cameras}, {"samples", s.samples}};
+                 {"cameras", s.cameras}, {"samples", s.samples}, {"sceneWidth", s.sceneWidth},
+                 {"sceneHeight", s.sceneHeight}};
         if (rest.empty()) return all;
         if (rest[0] != '.' || !all.contains(rest.substr(1))) throw QueryError("unknown query \"render" + rest + "\"");
         return all[rest.substr(1)];
@@ -169,6 +170,7 @@ void Engine::startDrawing() {
         [this](const std::string& path, int* w, int* h) { return renderer_->texture(path, w, h); }, world_->log());
     guiRenderer_->setTexturesBottomUp(true); // the renderer's textures are uploaded for v up
     placeholder_ = std::make_unique<GuiDrawList>();
+    renderer_->renderScale = [this] { return PlayerOptions::of(*world_).renderScale; };
     renderer_->drawOverlay = [this](int w, int h) {
         guiRenderer_->draw(*gui_, w, h);
         if (activity_->showing() != DesktopActivity::Showing::Nothing) {

@@ -5,6 +5,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/ParticleEffect.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -250,6 +251,94 @@ void buildScene(World& w, Camera& cam, RenderSettings& s) {
     bb.size = {1.6f, 1.6f};
     bb.additive = true;
     bb.texture.path = "glow.png";
+}
+
+TEST(RenderScaleTest, TheSceneIsDrawnAtTheScaledSizeOfTheScreen) {
+    struct Case {
+        int W, H;
+        float scale;
+        int w, h;
+    } cases[] = {
+        {1920, 1080, 0.5f, 960, 540}, {1280, 720, 0.75f, 960, 540}, {1920, 1080, 1.0f, 1920, 1080},
+        {1280, 720, 0.3f, 640, 360},  // never below half
+        {1280, 720, 1.5f, 1280, 720}, // never above the screen
+        {1280, 720, std::nanf(""), 1280, 720},
+        {1, 1, 0.5f, 1, 1}, // never nothing
+        {321, 181, 0.5f, 161, 91}, // rounded
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        Renderer::sceneSize(c.W, c.H, c.scale, w, h);
+        EXPECT_EQ(w, c.w) << c.W << " x " << c.H << " at " << c.scale;
+        EXPECT_EQ(h, c.h) << c.W << " x " << c.H << " at " << c.scale;
+    }
+}
+
+TEST_F(RendererGlTest, AtHalfRenderScaleTheSceneIsStretchedAndTheOverlayStaysSharp) {
+    needGl();
+    world->screen() = {640, 360};
+    settings.sky.enabled = false;
+    camera->backgroundColor = {0, 0, 0, 1};
+    // A white unlit box in the middle, with a second camera over the right quarter of the screen
+    // looking at nothing (its own share of the smaller target, cleared grey).
+    MeshRenderer& box = addMesh("Box", "box", {0, 0, 4});
+    box.material.unlit = true;
+    SceneObject& sideObj = world->createObject("Side Camera");
+    Camera& side = sideObj.addComponent<Camera>();
+    side.viewport = {0.75f, 0, 0.25f, 1};
+    side.depth = 1;
+    side.backgroundColor = {0.5f, 0.5f, 0.5f, 1};
+    sideObj.transform().setPosition({0, 100, 0});
+    // The overlay: a one-pixel white column at x = 101, as the GUI would draw a thin line.
+    int overlayW = 0, overlayH = 0;
+    renderer->drawOverlay = [&](int w, int h) {
+        overlayW = w, overlayH = h;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(101, 0, 1, h);
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    };
+    auto picture = [&](const char* name) {
+        const std::string path = std::string(RENDER_OUTPUT_DIR) + "/" + name;
+        EXPECT_TRUE(renderer->screenshot(path));
+        Image img;
+        EXPECT_TRUE(Image::load(path, img));
+        return img;
+    };
+    float scale = 0.5f;
+    renderer->renderScale = [&] { return scale; };
+    for (int samples : {4, 0}) {
+        RenderQuality q = renderer->quality();
+        q.msaaSamples = samples;
+        renderer->setQuality(q);
+        frames();
+        EXPECT_EQ(renderer->stats().sceneWidth, 320);
+        EXPECT_EQ(renderer->stats().sceneHeight, 180);
+        EXPECT_EQ(overlayW, 640) << "the overlay is drawn at screen size";
+        EXPECT_EQ(overlayH, 360);
+        const Image img = picture("render_scale_half.png");
+        ASSERT_EQ(img.width, 640);
+        ASSERT_EQ(img.height, 360);
+        EXPECT_GT(img.pixel(320, 180)[0], 240) << "the box fills the middle of the whole screen";
+        EXPECT_LT(img.pixel(40, 180)[0], 10) << "the background around it";
+        EXPECT_NEAR(img.pixel(600, 100)[0], 128, 3) << "the side camera's quarter, stretched with the rest";
+        EXPECT_LT(img.pixel(440, 180)[0], 10) << "and only its quarter";
+        // The column is one screen pixel wide: drawn after the stretch, not stretched itself.
+        for (int y : {20, 180, 340}) {
+            EXPECT_EQ(img.pixel(101, y)[0], 255);
+            EXPECT_LT(img.pixel(100, y)[0], 10);
+            EXPECT_LT(img.pixel(102, y)[0], 10);
+        }
+    }
+    // Back at full scale the cameras draw at screen size again.
+    scale = 1.0f;
+    frames();
+    EXPECT_EQ(renderer->stats().sceneWidth, 640);
+    EXPECT_EQ(renderer->stats().sceneHeight, 360);
+    const Image full = picture("render_scale_full.png");
+    EXPECT_GT(full.pixel(320, 180)[0], 240);
+    EXPECT_NEAR(full.pixel(600, 100)[0], 128, 3);
 }
 
 TEST_F(RendererGlTest, PictureMatchesTheReference) {

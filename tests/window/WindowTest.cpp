@@ -183,6 +183,23 @@ TEST_F(WindowTest, TheRendererDrawsIntoTheWindow) {
     const uint8_t* centre = img.pixel(img.width / 2, img.height / 2);
     EXPECT_GT(centre[0], 200);
     EXPECT_LT(centre[1], 30);
+
+    // At half render scale the cameras draw a quarter of the pixels elsewhere and the result is
+    // stretched into the window (which may be multisampled), the overlay still at window size.
+    renderer.renderScale = [] { return 0.5f; };
+    world.step(1 / 60.0f);
+    EXPECT_EQ(overlays, 2);
+    EXPECT_EQ(renderer.stats().sceneWidth, (screen.width + 1) / 2);
+    EXPECT_EQ(renderer.stats().sceneHeight, (screen.height + 1) / 2);
+    const std::string half = std::string(WINDOW_OUTPUT_DIR) + "/window_half.png";
+    ASSERT_TRUE(renderer.screenshot(half));
+    window.swap();
+    ASSERT_TRUE(Image::load(half, img));
+    ASSERT_EQ(img.width, screen.width);
+    const uint8_t* c2 = img.pixel(img.width / 2, img.height / 2);
+    EXPECT_GT(c2[0], 200) << "the box, stretched over the whole window";
+    EXPECT_LT(c2[1], 30);
+    EXPECT_GT(img.pixel(img.width / 4, img.height / 2)[1], 100) << "and only the middle: sky beside it";
     world.removeService(renderer);
 }
 
