@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __ANDROID__
+#include <SDL.h>
+#endif
 
 extern char** environ;
 
@@ -19,6 +22,7 @@ DesktopHost::~DesktopHost() {
     reapChildren();
 }
 
+#ifndef __ANDROID__
 namespace {
 bool isProgram(const std::string& file) {
     struct stat st {};
@@ -49,9 +53,15 @@ bool findProgram(const std::string& name, std::string& file) {
     }
 }
 } // namespace
+#endif
 
 int DesktopHost::spawnProcess(const std::vector<std::string>& argv, int& pid) {
     pid = -1;
+#ifdef __ANDROID__
+    // A phone starts no programs (and has no posix_spawn before Android 9).
+    (void)argv;
+    return ENOSYS;
+#else
     std::string file;
     if (argv.empty() || !findProgram(argv[0], file)) return ENOENT;
     std::vector<char*> args;
@@ -63,6 +73,7 @@ int DesktopHost::spawnProcess(const std::vector<std::string>& argv, int& pid) {
     int rc = ::posix_spawn(&child, file.c_str(), nullptr, nullptr, args.data(), environ);
     pid = rc == 0 ? static_cast<int>(child) : -1;
     return rc;
+#endif
 }
 
 bool DesktopHost::openUrl(std::string_view url) {
@@ -74,6 +85,14 @@ bool DesktopHost::openUrl(std::string_view url) {
     }
     world().log().write("openUrl: " + std::string(url));
     if (mode_ == HostMode::Headless) return true;
+#ifdef __ANDROID__
+    // The system browser, by an intent SDL sends for us.
+    if (SDL_OpenURL(std::string(url).c_str()) != 0) {
+        world().log().write(std::string("openUrl: no browser took it (") + SDL_GetError() + ")");
+        return false;
+    }
+    return true;
+#else
     // One argv entry for the whole address and no shell between: nothing in it is a command.
     int pid = -1;
     int rc = spawner_({"xdg-open", std::string(url)}, pid);
@@ -84,6 +103,7 @@ bool DesktopHost::openUrl(std::string_view url) {
     }
     if (pid > 0) children_.push_back(pid);
     return true;
+#endif
 }
 
 void DesktopHost::endFrame() {
