@@ -5,10 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
-# SQUAD_JOBS caps the parallel jobs on a machine that others share; ccache is used when present.
+# SQUAD_JOBS caps the parallel jobs on a machine that others share; ccache is used when present,
+# except on CI, whose builds start from nothing and must not depend on a cache left behind.
 jobs=${SQUAD_JOBS:-$(nproc)}
 launcher=()
-if command -v ccache >/dev/null 2>&1; then
+if command -v ccache >/dev/null 2>&1 && [ "${CI:-}" != "true" ]; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 build() { # dir, extra cmake args...

@@ -10,6 +10,7 @@
 #include "sniper/Hit_Body.h"
 #include "sniper/Hit_Head.h"
 #include "sniper/HowTo.h"
+#include "sniper/HudPlayerLayout.h"
 #include "sniper/HudController.h"
 #include "sniper/MissionScripts.h"
 #include "sniper/Status.h"
@@ -39,6 +40,7 @@ void registerSniperScripts(platform::Registry& r) {
     // The squad levels have their own AutoAim; this one keeps its namespace in the scene data.
     r.add<sniper::AutoAim>("sniper::AutoAim");
     r.add<healthBarController>("healthBarController");
+    r.add<HudPlayerLayout>("HudPlayerLayout");
     platform::Gun::fireAllowed = &missionLetsFire;
     registerMissionScripts(r);
 }

@@ -5,13 +5,23 @@
 // Cases, all in one run:
 //   BM_TestFrame            the level as it is (its own riflemen, turrets and searchlight)
 //   BM_TestRiflemenIdle/N   the level plus N extras whose EnemyAI is switched off
-//   BM_TestRiflemenInCombat/N  the same with the extras fighting
+//   BM_TestRiflemenInCombat/N  the same with the extras fighting; those further out mostly
+//                           have a rifleman of an inner ring in their line of fire
+//   BM_TestRiflemenAllFiring/N  the extras fighting, each with Green in his line of fire: only
+//                           places the level does not block, and the extras' own capsules on
+//                           the ignore-raycast layer, so no rifleman stands in another's way
+//                           (every one of them starts an attack routine each frame)
+//                           (and so they may stand shoulder to shoulder, 0.5 m apart)
+// N is 10, 100, 300, 1,000 and 3,000. Static guards fire at any distance, so when the ground
+// within attack range runs out of places the rings go on further out.
 // Each N case first times frames of the level as it is (base_us), then adds its extras, so its
-// counters are against a baseline of the same run: x_base is the frame against that base and
+// counters are against a baseline of the same run (processor time of the benchmark's thread,
+// so that other work on the machine counts less): x_base is the frame against that base and
 // per_rifleman_us the frame's growth per extra rifleman. The cost per rifleman should stay flat
-// as their number grows.
+// as their number grows (within 1.3x between any two N of a case).
 #include "app/GameTypes.h"
 #include "bench/runtime/BenchEngine.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Engine.h"
 #include "squad/enemies/EnemyAI.h"
@@ -19,7 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -32,6 +42,8 @@ constexpr float kDt = 1.0f / 60;
 constexpr float kAttackRange = 20.0f;
 constexpr float kRayHeight = 1.6f;  // where EnemyAI casts from
 constexpr float kSpacing = 0.85f;   // a rifleman's capsule is 0.8 across
+constexpr float kCloseSpacing = 0.5f; // shoulder to shoulder, when they are out of each other's way
+constexpr float kFarthest = 80.0f;  // the rings stop here whatever is still missing
 
 void keepSquadAlive() {
     // Combat, not a death and the end of the level.
@@ -39,15 +51,22 @@ void keepSquadAlive() {
     game::PlayerHealthBrown::myHealth = 1000;
 }
 
-// Mean time of `frames` frames, in microseconds.
+// This thread's processor time in microseconds: on a machine shared with builds, wall time
+// says more about the neighbours than about the frame.
+double cpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+// Mean processor time of `frames` frames, in microseconds.
 double timeFrames(Engine& engine, int frames) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = cpuMicros();
     for (int i = 0; i < frames; ++i) {
         keepSquadAlive();
         engine.step(kDt);
     }
-    const std::chrono::duration<double, std::micro> d = std::chrono::steady_clock::now() - t0;
-    return d.count() / frames;
+    return (cpuMicros() - t0) / frames;
 }
 
 struct Spots {
@@ -55,15 +74,18 @@ struct Spots {
     int clearLine = 0; // of them, those whose line to Green the level does not block
 };
 
-// Up to `n` places on open ground within attack range of Green: rings around him, a rifleman's
-// width apart, first those with nothing of the level between them and Green, then (if those run
-// out) those behind cover. Asked of the level before any extra rifleman is there.
-Spots findSpots(PhysicsWorld& physics, SceneObject& green, Vec3 centre, int n) {
+// Up to `n` places on open ground around Green: rings around him, a rifleman's width apart,
+// first those with nothing of the level between them and Green, then (if those run out) those
+// behind cover. Within attack range first, further out only while places are missing (or clear
+// ones, when `clearOnly`). Asked of the level before any extra rifleman is there.
+Spots findSpots(PhysicsWorld& physics, SceneObject& green, Vec3 centre, int n, bool clearOnly, float spacing) {
     std::vector<Vec3> clear, covered;
     std::vector<Collider*> touching;
     int ringIndex = 0;
-    for (float ring = 3.0f; ring <= kAttackRange - 0.5f; ring += kSpacing, ++ringIndex) {
-        const int count = static_cast<int>(2.0f * kPi * ring / kSpacing);
+    for (float ring = 3.0f; ring <= kFarthest; ring += spacing, ++ringIndex) {
+        const int have = static_cast<int>(clear.size() + (clearOnly ? 0 : covered.size()));
+        if (ring > kAttackRange - 0.5f && have >= n) break;
+        const int count = static_cast<int>(2.0f * kPi * ring / spacing);
         const float shift = (ringIndex % 2) * 0.5f; // look through the gaps of the ring inside
         for (int i = 0; i < count; ++i) {
             const float a = (static_cast<float>(i) + shift) / static_cast<float>(count) * 2.0f * kPi;
@@ -82,8 +104,9 @@ Spots findSpots(PhysicsWorld& physics, SceneObject& green, Vec3 centre, int n) {
     Spots s;
     for (const Vec3& p : clear)
         if (static_cast<int>(s.at.size()) < n) s.at.push_back(p), ++s.clearLine;
-    for (const Vec3& p : covered)
-        if (static_cast<int>(s.at.size()) < n) s.at.push_back(p);
+    if (!clearOnly)
+        for (const Vec3& p : covered)
+            if (static_cast<int>(s.at.size()) < n) s.at.push_back(p);
     return s;
 }
 
@@ -96,6 +119,13 @@ int firing(PhysicsWorld& physics, const std::vector<game::EnemyAI*>& ais, const 
         if (physics.raycast(t.position() + Vec3(0, kRayHeight, 0), t.forward(), hit) && hit.object == &green) ++k;
     }
     return k;
+}
+
+// Every collider of a rifleman's tree.
+std::vector<Collider*> colliders(SceneObject& root) {
+    std::vector<Collider*> out;
+    root.getComponentsInChildren<Collider>(out, true);
+    return out;
 }
 
 struct Level {
@@ -122,7 +152,10 @@ void BM_TestFrame(benchmark::State& state) {
     }
 }
 
-void riflemen(benchmark::State& state, bool fighting) {
+enum class Mode { Idle, InCombat, AllFiring };
+
+void riflemen(benchmark::State& state, Mode mode) {
+    const bool fighting = mode != Mode::Idle;
     const int n = static_cast<int>(state.range(0));
     Level level(state);
     if (!level.green) return;
@@ -135,7 +168,8 @@ void riflemen(benchmark::State& state, bool fighting) {
     SceneObject* control = &green;
     while (control->parent()) control = control->parent();
     const Vec3 centre = control->transform().position();
-    const Spots spots = findSpots(physics, green, centre, n);
+    const bool allFiring = mode == Mode::AllFiring;
+    const Spots spots = findSpots(physics, green, centre, n, allFiring, allFiring ? kCloseSpacing : kSpacing);
     if (static_cast<int>(spots.at.size()) < n) {
         state.SkipWithError(("only " + std::to_string(spots.at.size()) + " open places around Green").c_str());
         return;
@@ -152,6 +186,8 @@ void riflemen(benchmark::State& state, bool fighting) {
         }
         ai->target = Ref<SceneObject>(&green);
         ai->setEnabled(fighting);
+        if (mode == Mode::AllFiring)
+            for (Collider* c : colliders(*r)) c->setLayer(kIgnoreRaycastLayer);
         ais.push_back(ai);
     }
     for (int i = 0; i < 30; ++i) {
@@ -160,13 +196,12 @@ void riflemen(benchmark::State& state, bool fighting) {
     }
     const int shooting = firing(physics, ais, green);
 
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = cpuMicros();
     for (auto _ : state) {
         keepSquadAlive();
         level.engine.step(kDt);
     }
-    const std::chrono::duration<double, std::micro> d = std::chrono::steady_clock::now() - t0;
-    const double frame = d.count() / static_cast<double>(state.iterations());
+    const double frame = (cpuMicros() - t0) / static_cast<double>(state.iterations());
 
     state.counters["riflemen"] = n;
     state.counters["clear_line"] = spots.clearLine; // the level does not stand between him and Green
@@ -176,11 +211,18 @@ void riflemen(benchmark::State& state, bool fighting) {
     state.counters["per_rifleman_us"] = (frame - base) / n;
 }
 
-void BM_TestRiflemenIdle(benchmark::State& state) { riflemen(state, false); }
-void BM_TestRiflemenInCombat(benchmark::State& state) { riflemen(state, true); }
+void BM_TestRiflemenIdle(benchmark::State& state) { riflemen(state, Mode::Idle); }
+void BM_TestRiflemenInCombat(benchmark::State& state) { riflemen(state, Mode::InCombat); }
+void BM_TestRiflemenAllFiring(benchmark::State& state) { riflemen(state, Mode::AllFiring); }
+
+void counts(benchmark::internal::Benchmark* b) {
+    for (int n : {10, 100, 300, 1000, 3000}) b->Arg(n);
+    b->Unit(benchmark::kMicrosecond);
+}
 
 BENCHMARK(BM_TestFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TestRiflemenIdle)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TestRiflemenInCombat)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TestRiflemenIdle)->Apply(counts);
+BENCHMARK(BM_TestRiflemenInCombat)->Apply(counts);
+BENCHMARK(BM_TestRiflemenAllFiring)->Apply(counts);
 
 } // namespace

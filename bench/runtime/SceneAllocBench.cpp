@@ -23,14 +23,17 @@ void steadyFrames(benchmark::State& state, const char* scene) {
     platform::Engine engine(benchEngineOptions(), squad::registerGameTypes);
     engine.loadScene(scene);
     for (int i = 0; i < 120; ++i) engine.step(1.0f / 60); // settle: caches, first visibility, starts
-    long before = allocationCount();
+    // Counted from the end of the first timed frame to the end of the last, so that what the
+    // benchmark loop itself allocates as it starts and stops is left out.
+    long first = 0, last = 0;
     long frames = 0;
     for (auto _ : state) {
         engine.step(1.0f / 60);
-        ++frames;
+        last = allocationCount();
+        if (frames++ == 0) first = last;
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocationCount() - before) / static_cast<double>(frames));
+    const double allocs = static_cast<double>(last - first);
+    state.counters["allocs/frame"] = benchmark::Counter(frames > 1 ? allocs / static_cast<double>(frames - 1) : 0.0);
     state.counters["objects"] = static_cast<double>(engine.world().objectCount());
 }
 
@@ -59,6 +62,9 @@ BENCHMARK(BM_EmptyFrameSameObjects);
 
 void BM_TestLevelFrame(benchmark::State& state) { steadyFrames(state, "Test"); }
 BENCHMARK(BM_TestLevelFrame);
+
+void BM_Test1LevelFrame(benchmark::State& state) { steadyFrames(state, "Test1"); }
+BENCHMARK(BM_Test1LevelFrame);
 
 void BM_SquadMenuFrame(benchmark::State& state) { steadyFrames(state, "SquadMenu"); }
 BENCHMARK(BM_SquadMenuFrame);

@@ -20,8 +20,10 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    if (!owner_ || !owner_->activeInHierarchy() || !awoken_) return;
+    if (!owner_) return;
     World& w = owner_->world();
+    w.enabledChanged(*this);
+    if (!owner_->activeInHierarchy() || !awoken_) return;
     if (e && !enableNotified_) {
         enableNotified_ = true;
         w.guarded(this, "onEnable", [&] { onEnable(); });

@@ -3,6 +3,8 @@
 #pragma once
 #include "platform/core/Ref.h"
 
+#include <cstdint>
+
 #include <string>
 
 namespace platform {
@@ -60,6 +62,7 @@ public:
 private:
     friend class SceneObject;
     friend class World;
+    friend class RoutineScheduler;
     SceneObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
@@ -68,6 +71,7 @@ private:
     bool enableNotified_ = false; // onEnable ran without a matching onDisable
     bool ownerActive_ = true;     // the owner's activeInHierarchy, at hand for the frame's passes
     uint64_t order_ = 0;          // scene order
+    uint32_t firstRoutine_ = UINT32_MAX; // the scheduler's list of this component's routines
 };
 
 } // namespace platform

@@ -80,6 +80,42 @@ void DelayedCalls::clear() {
 
 // --- routines ---
 
+namespace {
+
+// Free routine frames by size, in steps of 64 bytes up to 4 KiB; bigger ones use the heap.
+// All game logic runs on the main thread, but worlds in tests may run on others: one set of
+// lists per thread. They are never returned to the heap (a level's worth of frames is small).
+constexpr std::size_t kFrameStep = 64, kFrameClasses = 64;
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* freeFrames[kFrameClasses] = {};
+
+std::size_t frameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep - 1; }
+
+} // namespace
+
+void* allocateRoutineFrame(std::size_t size) {
+    const std::size_t c = frameClass(size);
+    if (c >= kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = freeFrames[c]) {
+        freeFrames[c] = f->next;
+        return f;
+    }
+    return ::operator new((c + 1) * kFrameStep);
+}
+
+void freeRoutineFrame(void* p, std::size_t size) noexcept {
+    const std::size_t c = frameClass(size);
+    if (c >= kFrameClasses) {
+        ::operator delete(p);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(p);
+    f->next = freeFrames[c];
+    freeFrames[c] = f;
+}
+
 void WaitSeconds::await_suspend(Routine::Handle h) const { h.promise().scheduler->waitSeconds(h, seconds); }
 void NextFrame::await_suspend(Routine::Handle h) const { h.promise().scheduler->waitFrame(h); }
 
@@ -88,21 +124,49 @@ RoutineScheduler::~RoutineScheduler() { clear(); }
 void RoutineScheduler::start(Component& owner, Routine r, const char* name) {
     Routine::Handle h = r.release();
     if (!h) return;
+    uint32_t i = freeSlots_;
+    if (i != kNone) {
+        freeSlots_ = slots_[i].next;
+    } else {
+        i = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[i];
+    s.h = h;
+    s.owner = &owner;
+    s.wait = Wait::None;
+    s.prev = kNone;
+    s.next = owner.firstRoutine_;
+    if (s.next != kNone) slots_[s.next].prev = i;
+    owner.firstRoutine_ = i;
+    ++running_;
     h.promise().scheduler = this;
     h.promise().owner = &owner;
     h.promise().name = name;
-    all_.push_back(h);
+    h.promise().slot = i;
     resume(h);
 }
 
-void RoutineScheduler::waitSeconds(Routine::Handle h, float seconds) {
-    Micros due = world_.clock().gameTime() + toMicros(seconds > 0 ? seconds : 0);
-    waiting_.push_back({h, due, world_.clock().frame(), false, seq_++});
+void RoutineScheduler::addWait(Routine::Handle h, Micros due, Wait kind) {
+    const uint32_t i = h.promise().slot;
+    Slot& s = slots_[i];
+    s.wait = kind;
+    const Waiting w{due, seq_++, world_.clock().frame(), i, s.gen, kind};
+    if (inRunDue_) {
+        deferred_.push_back(w);
+    } else if (kind == Wait::Frame) {
+        frames_.push_back(w);
+    } else {
+        timed_.push_back(w);
+        std::push_heap(timed_.begin(), timed_.end(), Later{});
+    }
 }
 
-void RoutineScheduler::waitFrame(Routine::Handle h) {
-    waiting_.push_back({h, 0, world_.clock().frame(), true, seq_++});
+void RoutineScheduler::waitSeconds(Routine::Handle h, float seconds) {
+    addWait(h, world_.clock().gameTime() + toMicros(seconds > 0 ? seconds : 0), Wait::Timed);
 }
+
+void RoutineScheduler::waitFrame(Routine::Handle h) { addWait(h, 0, Wait::Frame); }
 
 void RoutineScheduler::resume(Routine::Handle h) {
     Routine::Handle outer = std::exchange(current_, h);
@@ -111,7 +175,7 @@ void RoutineScheduler::resume(Routine::Handle h) {
     current_ = outer;
     if (std::exchange(currentEnded_, outerEnded)) {
         // Ended from inside itself: now that it has suspended, it can go.
-        std::erase_if(waiting_, [h](const Waiting& w) { return w.h == h; });
+        release(h.promise().slot);
         h.destroy();
         return;
     }
@@ -125,66 +189,133 @@ void RoutineScheduler::resume(Routine::Handle h) {
         } catch (...) {
         }
     }
-    if (h.done()) finish(h);
+    if (h.done()) finish(p.slot);
 }
 
-void RoutineScheduler::finish(Routine::Handle h) {
-    std::erase(all_, h);
-    std::erase_if(waiting_, [h](const Waiting& w) { return w.h == h; });
+void RoutineScheduler::finish(uint32_t i) {
+    Slot& s = slots_[i];
+    const Routine::Handle h = s.h;
+    if (s.prev != kNone) slots_[s.prev].next = s.next;
+    else s.owner->firstRoutine_ = s.next;
+    if (s.next != kNone) slots_[s.next].prev = s.prev;
+    s.owner = nullptr;
+    s.prev = s.next = kNone;
+    --running_;
     if (h == current_) {
+        // Its frame is running: the slot and the frame go once it has suspended (see resume).
         currentEnded_ = true;
         return;
     }
-    h.destroy();
+    release(i);
+    h.destroy(); // last: its locals' destructors may start routines and move the slots
+}
+
+void RoutineScheduler::release(uint32_t i) {
+    Slot& s = slots_[i];
+    if (s.wait == Wait::Timed) ++stale_; // its entry stays in the heap until it comes up
+    s.wait = Wait::None;
+    s.h = {};
+    ++s.gen;
+    s.next = freeSlots_;
+    freeSlots_ = i;
+}
+
+void RoutineScheduler::dropStaleWaits() {
+    std::erase_if(timed_, [this](const Waiting& w) { return !current(w); });
+    std::make_heap(timed_.begin(), timed_.end(), Later{});
+    stale_ = 0;
 }
 
 void RoutineScheduler::runDue(Micros now, int64_t frame) {
-    if (waiting_.empty()) return;
-    ready_.clear();
+    if (timed_.empty() && frames_.empty()) return;
     // A wait never ends in the frame it began: seconds waits need game time to have passed
-    // beyond the frame they were made in, frame waits a later frame.
-    for (size_t i = 0; i < waiting_.size();) {
-        const Waiting& w = waiting_[i];
-        bool due = w.frame < frame && (w.byFrame || w.due <= now);
-        if (due) {
-            ready_.push_back(w);
-            waiting_[i] = waiting_.back();
-            waiting_.pop_back();
+    // beyond the frame they were made in, frame waits a later frame. Waits made while this
+    // runs wait for the next run. Frame waits (due 0) and seconds waits go in the order of
+    // (due time, order made).
+    inRunDue_ = true;
+    ready_.clear();
+    size_t kept = 0;
+    for (const Waiting& w : frames_) {
+        if (w.frame < frame) ready_.push_back(w);
+        else frames_[kept++] = w;
+    }
+    frames_.resize(kept);
+    held_.clear();
+    size_t next = 0;
+    for (;;) {
+        // The soonest seconds wait that may end now; those made in this frame step aside.
+        while (!timed_.empty() && timed_.front().due <= now &&
+               (timed_.front().frame >= frame || !current(timed_.front()))) {
+            std::pop_heap(timed_.begin(), timed_.end(), Later{});
+            if (current(timed_.back())) held_.push_back(timed_.back());
+            else --stale_;
+            timed_.pop_back();
+        }
+        const bool timedDue = !timed_.empty() && timed_.front().due <= now;
+        const bool frameDue = next < ready_.size();
+        if (!timedDue && !frameDue) break;
+        Waiting w;
+        if (frameDue && (!timedDue || Later{}(timed_.front(), ready_[next]))) {
+            w = ready_[next++];
         } else {
-            ++i;
+            std::pop_heap(timed_.begin(), timed_.end(), Later{});
+            w = timed_.back();
+            timed_.pop_back();
+        }
+        if (!current(w)) continue; // ended meanwhile
+        slots_[w.slot].wait = Wait::None;
+        resume(slots_[w.slot].h);
+    }
+    inRunDue_ = false;
+    for (const Waiting& w : held_) {
+        timed_.push_back(w);
+        std::push_heap(timed_.begin(), timed_.end(), Later{});
+    }
+    for (const Waiting& w : deferred_) {
+        if (!current(w)) continue;
+        if (w.kind == Wait::Frame) {
+            frames_.push_back(w);
+        } else {
+            timed_.push_back(w);
+            std::push_heap(timed_.begin(), timed_.end(), Later{});
         }
     }
-    std::sort(ready_.begin(), ready_.end(), [](const Waiting& a, const Waiting& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
-    for (auto& w : ready_) {
-        if (std::find(all_.begin(), all_.end(), w.h) == all_.end()) continue; // ended meanwhile
-        resume(w.h);
-    }
+    deferred_.clear();
+    if (stale_ > 64 && stale_ > timed_.size() / 2) dropStaleWaits();
 }
 
-void RoutineScheduler::endAll(const Component& owner) {
-    for (size_t i = 0; i < all_.size();) {
-        Routine::Handle h = all_[i];
-        if (h.promise().owner == &owner) {
-            finish(h);
-        } else {
-            ++i;
-        }
+void RoutineScheduler::endAll(Component& owner) {
+    uint32_t i = owner.firstRoutine_;
+    if (i == kNone) return;
+    // In the order they were started: from the oldest, at the end of the owner's list.
+    while (slots_[i].next != kNone) i = slots_[i].next;
+    while (i != kNone) {
+        const uint32_t prev = slots_[i].prev;
+        finish(i);
+        i = prev;
     }
 }
 
 size_t RoutineScheduler::runningFor(const Component& owner) const {
     size_t n = 0;
-    for (auto h : all_)
-        if (h.promise().owner == &owner) ++n;
+    for (uint32_t i = owner.firstRoutine_; i != kNone; i = slots_[i].next) ++n;
     return n;
 }
 
 void RoutineScheduler::clear() {
-    for (auto h : all_) h.destroy();
-    all_.clear();
-    waiting_.clear();
+    // The owners are still there (the World clears routines before its objects).
+    for (Slot& s : slots_)
+        if (s.h) {
+            if (s.owner) s.owner->firstRoutine_ = kNone;
+            s.h.destroy();
+        }
+    slots_.clear();
+    freeSlots_ = kNone;
+    running_ = 0;
+    timed_.clear();
+    frames_.clear();
+    deferred_.clear();
+    stale_ = 0;
 }
 
 } // namespace platform

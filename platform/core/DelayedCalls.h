@@ -46,6 +46,10 @@ private:
     size_t dead_ = 0;
 };
 
+// Routines in constant time each: a started routine takes a slot (reused once it ends) and is
+// linked into its owner's list, so ending one, or all of an owner's, never scans the others.
+// Second waits sit in a heap by due time, frame waits in a list; a wait whose routine ended
+// meanwhile is recognised by its slot's generation and dropped when it comes up.
 class RoutineScheduler {
 public:
     explicit RoutineScheduler(World& w) : world_(w) {}
@@ -57,31 +61,57 @@ public:
     // Resumes routines whose wait is over (scheduled before this run began).
     void runDue(Micros now, int64_t frame);
     // Ends every routine of `owner` (its object is going).
-    void endAll(const Component& owner);
+    void endAll(Component& owner);
     void clear();
-    size_t running() const { return all_.size(); }
+    size_t running() const { return running_; }
     size_t runningFor(const Component& owner) const;
     World& world() { return world_; }
 
 private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    enum class Wait : uint8_t { None, Frame, Timed };
+    struct Slot {
+        Routine::Handle h;      // null while the slot is free
+        Component* owner = nullptr;
+        uint32_t gen = 0;       // bumped when the routine ends: older waits for the slot are stale
+        uint32_t prev = kNone;  // the owner's list, or the free list (next only)
+        uint32_t next = kNone;
+        Wait wait = Wait::None; // the kind of its live wait entry, if any
+    };
     struct Waiting {
-        Routine::Handle h;
-        Micros due;      // for seconds waits
-        int64_t frame;   // for frame waits: resume in a frame after this one
-        bool byFrame;
-        uint64_t seq;
+        Micros due;    // seconds waits; 0 for frame waits
+        uint64_t seq;  // order of the waits, for ties
+        int64_t frame; // the frame the wait began in: it never ends in that frame
+        uint32_t slot, gen;
+        Wait kind;
+    };
+    struct Later {
+        bool operator()(const Waiting& a, const Waiting& b) const {
+            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+        }
     };
     void resume(Routine::Handle h);
-    void finish(Routine::Handle h);
+    void finish(uint32_t slot);
+    void release(uint32_t slot);
+    bool current(const Waiting& w) const { return slots_[w.slot].gen == w.gen && slots_[w.slot].h; }
+    void addWait(Routine::Handle h, Micros due, Wait kind);
+    void dropStaleWaits();
 
     World& world_;
     // The routine being resumed: ending it (its object destroyed at once from inside it) must
     // not free its frame under its own feet, so that waits until it has suspended.
     Routine::Handle current_;
     bool currentEnded_ = false;
-    std::vector<Routine::Handle> all_;
-    std::vector<Waiting> waiting_;
-    std::vector<Waiting> ready_; // scratch, kept to avoid allocating each frame
+    std::vector<Slot> slots_;
+    uint32_t freeSlots_ = kNone;
+    size_t running_ = 0;
+    std::vector<Waiting> timed_;     // heap, soonest first
+    std::vector<Waiting> frames_;    // frame waits in the order they were made
+    std::vector<Waiting> deferred_;  // waits made while runDue runs: they join afterwards
+    std::vector<Waiting> held_;      // scratch: due, but made in this very frame
+    std::vector<Waiting> ready_;     // scratch: frame waits that are over
+    size_t stale_ = 0;               // entries in timed_ whose routine has ended
+    bool inRunDue_ = false;
     uint64_t seq_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // (co_await WaitSeconds{s}) or one frame (co_await NextFrame{}), and ends with its object.
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -11,6 +12,12 @@ namespace platform {
 class RoutineScheduler;
 class Component;
 
+// Routine frames come and go by the thousand (a rifleman under fire starts one every frame):
+// they are recycled by size here instead of going back to the heap, so a steady frame that
+// starts routines allocates nothing once the first ones have finished.
+void* allocateRoutineFrame(std::size_t size);
+void freeRoutineFrame(void* p, std::size_t size) noexcept;
+
 class Routine {
 public:
     struct promise_type {
@@ -18,6 +25,10 @@ public:
         Component* owner = nullptr;
         const char* name = "routine";
         std::exception_ptr error;
+        uint32_t slot = 0; // the scheduler's record of it
+
+        static void* operator new(std::size_t size) { return allocateRoutineFrame(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { freeRoutineFrame(p, size); }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

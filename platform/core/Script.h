@@ -15,7 +15,8 @@ public:
     void cancelInvoke(std::string_view method) { world().cancelInvoke(*this, method); }
     void startRoutine(Routine r, const char* name = "routine") { world().startRoutine(*this, std::move(r), name); }
     bool startRoutine(std::string_view name) { return world().startRoutine(*this, name); }
-    void log(std::string_view text) const { world().log().write(text); }
+    // One log line of the parts in order (text, numbers): formatted into the log's own storage.
+    template <class... Parts> void log(const Parts&... parts) const { world().log().write(parts...); }
 
     Input& input() const { return world().input(); }
     float deltaTime() const { return world().deltaTime(); }

@@ -36,6 +36,7 @@ public:
     virtual void componentAdded(Component&) {}
     virtual void componentRemoved(Component&) {}
     virtual void objectActivated(SceneObject&, bool /*active*/) {}
+    virtual void componentEnabled(Component&) {} // its enabled flag changed
     virtual void sceneUnloading() {}
     virtual void sceneLoaded() {}
     // The app is going to the background, where the system may end it without warning.
@@ -241,6 +242,9 @@ public:
         }
     }
     void activationChanged(SceneObject& o);
+    void enabledChanged(Component& c) {
+        for (Service* s : serviceList_) s->componentEnabled(c);
+    }
     // Brings the active flags of `o` and its subtree up to date, then tells the hooks.
     void refreshActivation(SceneObject& o);
 

@@ -12,11 +12,16 @@ void MeshRenderer::describe(ScriptType<MeshRenderer>& t) {
         .field("castShadows", &MeshRenderer::castShadows);
 }
 
+void MeshRenderer::setMesh(MeshRef m) {
+    mesh = std::move(m);
+    tried_ = false;
+    data_.reset();
+    if (auto* r = world().findService<Renderer>()) r->meshChanged(*this);
+}
+
 const MeshData* MeshRenderer::meshData() const {
-    // Scripts may swap the mesh at run time; resolve again when the path changes.
-    if (!tried_ || resolved_ != mesh.path) {
+    if (!tried_) {
         tried_ = true;
-        resolved_ = mesh.path;
         data_.reset();
         if (!mesh.path.empty()) {
             if (auto* r = world().findService<Renderer>()) {

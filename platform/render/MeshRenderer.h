@@ -1,5 +1,6 @@
 // MeshRenderer: draws a mesh (primitive name or OBJ file) with a material at its object's
-// placement. `enabled` (the component flag) hides it.
+// placement. `enabled` (the component flag) hides it. The mesh is looked up when first needed;
+// to swap it later, use setMesh (the renderer keeps its box and is told).
 #pragma once
 #include "platform/core/Assets.h"
 #include "platform/core/MeshData.h"
@@ -19,13 +20,14 @@ public:
 
     static void describe(ScriptType<MeshRenderer>& t);
 
+    void setMesh(MeshRef m);
+
     // The triangles drawn; null while the mesh is missing (logged once by the renderer).
     const MeshData* meshData() const;
     Bounds worldBounds() const override;
 
 private:
     mutable std::shared_ptr<const MeshData> data_;
-    mutable std::string resolved_;
     mutable bool tried_ = false;
 };
 

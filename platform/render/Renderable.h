@@ -4,6 +4,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+#include <cstdint>
+
 namespace platform {
 
 // An axis-aligned box in world space.
@@ -26,7 +28,9 @@ public:
 private:
     friend class Renderer;
     bool visible_ = false;
-    Bounds cachedBounds_; // worked out once per frame by the renderer
+    Bounds cachedBounds_; // worked out by the renderer's visibility pass when it changes
+    uint32_t at_ = UINT32_MAX;     // place in the renderer's list of renderables
+    uint32_t kindAt_ = UINT32_MAX; // place in its list of meshes, billboards or effects
 };
 
 } // namespace platform

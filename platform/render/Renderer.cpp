@@ -14,12 +14,21 @@
 
 namespace platform {
 
+namespace {
+template <class T> uint32_t placeIn(std::vector<T*>& list, T* item) {
+    list.push_back(item);
+    return static_cast<uint32_t>(list.size() - 1);
+}
+} // namespace
+
 void Renderer::componentAdded(Component& c) {
     if (auto* r = dynamic_cast<Renderable*>(&c)) {
-        renderables_.push_back(r);
-        if (auto* m = dynamic_cast<MeshRenderer*>(r)) meshes_.push_back(m);
-        if (auto* b = dynamic_cast<Billboard*>(r)) billboards_.push_back(b);
-        if (auto* e = dynamic_cast<ParticleEffect*>(r)) effects_.push_back(e);
+        r->at_ = placeIn(renderables_, r);
+        auto* m = dynamic_cast<MeshRenderer*>(r);
+        seen_.push_back({&r->transform(), 0, {}, Vec3(0), Vec3(0), r->isActiveAndEnabled(), false, m != nullptr, false});
+        if (m) r->kindAt_ = placeIn(meshes_, m);
+        else if (auto* b = dynamic_cast<Billboard*>(r)) r->kindAt_ = placeIn(billboards_, b);
+        else if (auto* e = dynamic_cast<ParticleEffect*>(r)) r->kindAt_ = placeIn(effects_, e);
     } else if (auto* l = dynamic_cast<Light*>(&c)) {
         lights_.push_back(l);
     } else if (auto* cam = dynamic_cast<Camera*>(&c)) {
@@ -28,13 +37,70 @@ void Renderer::componentAdded(Component& c) {
 }
 
 void Renderer::componentRemoved(Component& c) {
-    std::erase(renderables_, &c);
-    std::erase(meshes_, &c);
-    std::erase(billboards_, &c);
-    std::erase(effects_, &c);
+    if (auto* r = dynamic_cast<Renderable*>(&c)) {
+        if (r->at_ >= renderables_.size() || renderables_[r->at_] != r) return;
+        renderables_[r->at_] = nullptr;
+        seen_[r->at_].active = seen_[r->at_].visible = false;
+        if (r->kindAt_ != UINT32_MAX) {
+            if (dynamic_cast<MeshRenderer*>(r)) meshes_[r->kindAt_] = nullptr;
+            else if (dynamic_cast<Billboard*>(r)) billboards_[r->kindAt_] = nullptr;
+            else if (dynamic_cast<ParticleEffect*>(r)) effects_[r->kindAt_] = nullptr;
+        }
+        r->at_ = r->kindAt_ = UINT32_MAX;
+        ++gaps_;
+        return;
+    }
     std::erase(lights_, &c);
     std::erase(cameras_, &c);
     std::erase(activeCameras_, &c);
+}
+
+void Renderer::closeGaps() {
+    if (!gaps_) return;
+    size_t k = 0;
+    for (size_t i = 0; i < renderables_.size(); ++i) {
+        if (!renderables_[i]) continue;
+        renderables_[k] = renderables_[i];
+        seen_[k] = seen_[i];
+        renderables_[k]->at_ = static_cast<uint32_t>(k);
+        ++k;
+    }
+    renderables_.resize(k);
+    seen_.resize(k);
+    auto close = [](auto& list) {
+        size_t n = 0;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i]) {
+                list[n] = list[i];
+                list[n]->kindAt_ = static_cast<uint32_t>(n);
+                ++n;
+            }
+        list.resize(n);
+    };
+    close(meshes_);
+    close(billboards_);
+    close(effects_);
+    gaps_ = 0;
+}
+
+void Renderer::refreshActive(Renderable& r) {
+    if (r.at_ < seen_.size() && renderables_[r.at_] == &r) seen_[r.at_].active = r.isActiveAndEnabled();
+}
+
+void Renderer::componentEnabled(Component& c) {
+    if (auto* r = dynamic_cast<Renderable*>(&c)) refreshActive(*r);
+}
+
+void Renderer::objectActivated(SceneObject& o, bool) {
+    for (auto& c : o.components())
+        if (auto* r = dynamic_cast<Renderable*>(c.get())) refreshActive(*r);
+}
+
+void Renderer::meshChanged(MeshRenderer& m) {
+    if (m.at_ < seen_.size() && renderables_[m.at_] == &m) {
+        seen_[m.at_].shapeKnown = false;
+        seen_[m.at_].version = 0;
+    }
 }
 
 const RenderSettings& Renderer::settings() const {
@@ -68,6 +134,7 @@ std::shared_ptr<const MeshData> Renderer::mesh(const std::string& path) {
 void Renderer::lateFrame() { updateVisibility(); }
 
 void Renderer::updateVisibility() {
+    closeGaps();
     activeCameras_.clear();
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) activeCameras_.push_back(c);
@@ -79,19 +146,42 @@ void Renderer::updateVisibility() {
     frusta_.resize(activeCameras_.size());
     for (size_t i = 0; i < activeCameras_.size(); ++i) activeCameras_[i]->frustumPlanes(frusta_[i].data());
 
-    // Hooks may destroy or add renderers; walk by index over what is there now.
-    for (size_t i = 0; i < renderables_.size(); ++i) {
-        Renderable* r = renderables_[i];
+    // Hooks may destroy or add renderers; walk by index over what is there now (a destroyed
+    // one leaves a gap, an added one comes at the end).
+    for (size_t i = 0; i < seen_.size(); ++i) {
+        Seen& s = seen_[i];
         bool seen = false;
-        if (r->isActiveAndEnabled()) {
-            r->cachedBounds_ = r->worldBounds();
+        if (s.active) {
+            Renderable* r = renderables_[i];
+            if (!s.fixedShape) {
+                // Billboards and effects: their box depends on more than the placement.
+                s.bounds = r->worldBounds();
+                r->cachedBounds_ = s.bounds;
+            } else {
+                if (!s.shapeKnown) {
+                    const MeshData* d = static_cast<MeshRenderer*>(r)->meshData();
+                    s.lo = d ? d->boundsMin : Vec3(0);
+                    s.hi = d ? d->boundsMax : Vec3(0);
+                    s.shapeKnown = true;
+                    s.version = 0;
+                }
+                // Only what moved gets a new box.
+                if (const uint64_t v = s.transform->version(); v != s.version) {
+                    s.version = v;
+                    s.bounds = Bounds::transformed(s.transform->localToWorld(), s.lo, s.hi);
+                    r->cachedBounds_ = s.bounds;
+                }
+            }
             for (auto& f : frusta_)
-                if (r->cachedBounds_.intersects(f.data())) {
+                if (s.bounds.intersects(f.data())) {
                     seen = true;
                     break;
                 }
         }
-        if (seen == r->visible_) continue;
+        if (seen == s.visible) continue;
+        Renderable* r = renderables_[i];
+        if (!r) continue; // destroyed in a hook of this pass
+        s.visible = seen;
         r->visible_ = seen;
         SceneObject& o = r->object();
         const char* hook = seen ? "onBecameVisible" : "onBecameInvisible";

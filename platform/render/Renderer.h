@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/core/MeshData.h"
 #include "platform/core/World.h"
+#include "platform/render/Renderable.h"
 #include "platform/render/RenderSettings.h"
 
 #include <GLES3/gl3.h>
@@ -98,9 +99,13 @@ public:
     void render() override;
     void componentAdded(Component& c) override;
     void componentRemoved(Component& c) override;
+    void componentEnabled(Component& c) override;
+    void objectActivated(SceneObject& o, bool active) override;
 
     // Works out visibility now (lateFrame does this every frame).
     void updateVisibility();
+    // A mesh renderer's mesh changed: its box is looked up again.
+    void meshChanged(MeshRenderer& m);
 
 private:
     struct Gl;
@@ -117,10 +122,30 @@ private:
     RenderStats stats_;
     RenderQuality quality_;
 
+    // What the visibility pass reads of each renderable, side by side with renderables_: it
+    // walks this and touches a renderer only when its active flag (kept by the activation and
+    // enabled events) is on, and its placement only to see whether it moved.
+    struct Seen {
+        const Transform* transform;
+        uint64_t version;   // of the transform the box was made for; 0: make it
+        Bounds bounds;      // in the world
+        Vec3 lo, hi;        // mesh renderers: the mesh's own box
+        bool active;        // enabled, on an object active in the hierarchy
+        bool visible;
+        bool fixedShape;    // a mesh renderer: its box follows from the placement alone
+        bool shapeKnown;    // lo and hi are there
+    };
+    // Removed renderers leave a null in these lists until the next pass (or draw) closes the
+    // gaps: taking them out at once would move every later one, for each renderer destroyed.
+    void closeGaps();
+    void refreshActive(Renderable& r);
+
     std::vector<Renderable*> renderables_;
+    std::vector<Seen> seen_;
     std::vector<MeshRenderer*> meshes_;
     std::vector<Billboard*> billboards_;
     std::vector<ParticleEffect*> effects_;
+    size_t gaps_ = 0;
     std::vector<Light*> lights_;
     std::vector<Camera*> cameras_;
     // Per frame, kept between frames so an idle frame allocates nothing.

@@ -139,6 +139,7 @@ struct Renderer::Gl {
     bool init(std::string& error);
     void ensureFramebuffer(int w, int h, int samples);
     void ensureSceneTarget(int w, int h, int samples);
+    void dropSceneTarget(); // back at full scale: its memory back
     void ensureShadowMap(int size);
     // Meshes come from the renderer's cache, which keeps them for the life of the renderer.
     const GpuMesh& gpuMesh(const MeshData& m);
@@ -261,6 +262,12 @@ void Renderer::Gl::ensureFramebuffer(int w, int h, int samples) {
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     fbSamples = std::min(samples, static_cast<int>(most));
     if (fbSamples < 2) fbSamples = 0;
+    if (!fbSamples && msaaFbo) { // none wanted now (plain pictures, or a lower render scale): its memory back
+        glDeleteFramebuffers(1, &msaaFbo);
+        GLuint rbs[] = {msaaColorRb, msaaDepthRb};
+        glDeleteRenderbuffers(2, rbs);
+        msaaFbo = msaaColorRb = msaaDepthRb = 0;
+    }
     if (fbSamples && !msaaFbo) {
         glGenFramebuffers(1, &msaaFbo);
         glGenRenderbuffers(1, &msaaColorRb);
@@ -322,6 +329,18 @@ void Renderer::Gl::ensureSceneTarget(int w, int h, int samples) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneMsaaDepthRb);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) sceneSamples = 0;
     }
+}
+
+void Renderer::Gl::dropSceneTarget() {
+    if (!sceneFbo) return;
+    GLuint fbos[] = {sceneFbo, sceneMsaaFbo};
+    glDeleteFramebuffers(2, fbos);
+    GLuint rbs[] = {sceneDepthRb, sceneMsaaColorRb, sceneMsaaDepthRb};
+    glDeleteRenderbuffers(3, rbs);
+    glDeleteTextures(1, &sceneTex);
+    sceneFbo = sceneTex = sceneDepthRb = sceneMsaaFbo = sceneMsaaColorRb = sceneMsaaDepthRb = 0;
+    sceneWidth = sceneHeight = 0;
+    sceneSamples = sceneWantSamples = -1;
 }
 
 void Renderer::Gl::ensureShadowMap(int size) {
@@ -470,6 +489,7 @@ bool Renderer::screenshot(const std::string& path) {
 }
 
 void Renderer::render() {
+    closeGaps();
     if (!gl_ || !gl_->makeCurrent()) return;
     Gl& g = *gl_;
     g.drawCalls = 0;
@@ -481,7 +501,10 @@ void Renderer::render() {
     const bool scaled = sw != w || sh != h;
     // The screen's own target needs no samples while the scene is drawn elsewhere.
     if (g.ownContext) g.ensureFramebuffer(w, h, scaled ? 0 : quality_.msaaSamples);
-    if (scaled) g.ensureSceneTarget(sw, sh, quality_.msaaSamples);
+    if (scaled)
+        g.ensureSceneTarget(sw, sh, quality_.msaaSamples);
+    else
+        g.dropSceneTarget();
     g.viewWidth = sw;
     g.viewHeight = sh;
 

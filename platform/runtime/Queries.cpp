@@ -58,8 +58,8 @@ Json Queries::evaluate(const std::string& q) const {
 
 Json Queries::logQuery(const std::string& needle) const {
     Json out = Json::array();
-    for (auto& l : world_.log().lines())
-        if (needle.empty() || l.text.find(needle) != std::string::npos) out.push_back(toValidUtf8(l.text));
+    for (const LogLine& l : world_.log().lines())
+        if (needle.empty() || l.text.find(needle) != std::string_view::npos) out.push_back(toValidUtf8(l.text));
     return out;
 }
 

@@ -121,7 +121,7 @@ void TestWorld::touch(int id, TouchAction action, float x, float y) {
 
 std::vector<std::string> TestWorld::logLines() const {
     std::vector<std::string> out;
-    for (auto& l : world_->log().lines()) out.push_back(l.text);
+    for (const LogLine l : world_->log().lines()) out.push_back(std::string(l.text));
     return out;
 }
 

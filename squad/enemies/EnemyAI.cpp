@@ -109,7 +109,7 @@ void EnemyAI::fire(float drain, bool running) {
     RaycastHit hit;
     if (!PhysicsWorld::of(world()).raycast(transform().position() + Vec3(0, kRayHeight, 0), targetDir, hit))
         return;
-    if (!running) log("hit.collider.tag : " + hit.tag());
+    if (!running) log("hit.collider.tag : ", hit.tag());
     if (hit.tag() != "PlayerSoldier") {
         BeReadyToAttack();
         return;

@@ -32,7 +32,7 @@ TEST(OpenALBackend, WaveDriverRecordsWhatIsPlayed) {
         World w(reg);
         AudioEngine audio(w, AudioBackendKind::OpenAL, dir);
         w.addService(audio);
-        ASSERT_STREQ(audio.backend().name(), "openal") << (w.log().lines().empty() ? "" : w.log().lines()[0].text);
+        ASSERT_STREQ(audio.backend().name(), "openal") << (w.log().lines().empty() ? std::string_view() : w.log().lines()[0].text);
         AudioSource& s = w.createObject("Speaker").addComponent<AudioSource>();
         s.clip = AudioClipRef{"tone.wav"};
         s.play();

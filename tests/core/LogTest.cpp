@@ -13,7 +13,7 @@ using platform::Log;
 
 std::vector<std::string> texts(const Log& log) {
     std::vector<std::string> out;
-    for (const auto& l : log.lines()) out.push_back(l.text);
+    for (const auto& l : log.lines()) out.push_back(std::string(l.text));
     return out;
 }
 
@@ -31,7 +31,7 @@ TEST(Log, KeepsTheNewestLinesInOrderAcrossWraps) {
     EXPECT_EQ(lines[1].frame, 7);
     EXPECT_EQ(log.count("line"), 3u);
     ASSERT_EQ(log.matching("line").size(), 3u);
-    EXPECT_EQ(log.matching("line")[0]->text, "line 6");
+    EXPECT_EQ(log.matching("line")[0].text, "line 6");
 
     // Shrinking keeps the newest; growing and unlimited keep everything from then on.
     log.setCapacity(2);
@@ -44,6 +44,41 @@ TEST(Log, KeepsTheNewestLinesInOrderAcrossWraps) {
     EXPECT_TRUE(log.lines().empty());
     log.write("again");
     EXPECT_EQ(texts(log), (std::vector<std::string>{"again"}));
+}
+
+TEST(Log, FormatsItsPartsIntoOneLine) {
+    Log log;
+    const std::string tag = "PlayerSoldier";
+    log.write("hit.collider.tag : ", tag, " at ", 12, ' ', -3LL, " d=", 0.25f, " ", true);
+    EXPECT_EQ(log.lines().back().text, "hit.collider.tag : PlayerSoldier at 12 -3 d=0.25 True");
+    log.write(std::string(Log::kMaxLine + 100, 'x'));
+    EXPECT_EQ(log.lines().back().text.size(), Log::kMaxLine) << "a line too long is cut";
+    log.write("");
+    log.write("after an empty line");
+    EXPECT_EQ(texts(log).back(), "after an empty line");
+    EXPECT_EQ(log.lines()[2].text, "");
+}
+
+TEST(Log, LinesStayWholeWhenTheirTextWrapsAround) {
+    // Lines of different lengths, so that the text comes round at odd places many times.
+    Log log;
+    log.setCapacity(0);
+    auto textOf = [](int i) { return std::to_string(i) + ":" + std::string(1000 + (i * 7919) % 9000, char('a' + i % 26)); };
+    const int n = 5000; // some 30 MB of text through an 8 MB store
+    for (int i = 0; i < n; ++i) {
+        log.setFrame(i);
+        log.write(textOf(i));
+    }
+    const auto lines = log.lines();
+    ASSERT_GT(lines.size(), 100u);
+    ASSERT_LT(lines.size(), size_t(n));
+    const int first = n - static_cast<int>(lines.size());
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const int i = first + static_cast<int>(k);
+        ASSERT_EQ(lines[k].frame, i);
+        ASSERT_EQ(lines[k].text, textOf(i)) << "line " << i;
+    }
+    EXPECT_EQ(log.count("4999:"), 1u);
 }
 
 // Log lines may hold any bytes (a script logs a stored or cut string); their JSON never throws.

@@ -2,6 +2,8 @@
 // their object but not with their script's enabled flag.
 #include "Recorder.h"
 
+#include <algorithm>
+
 namespace platform::test {
 namespace {
 
@@ -82,6 +84,37 @@ TEST_F(RoutineTest, EndsWhenItsObjectIsDestroyed) {
     EXPECT_EQ(world().routines().running(), 0u);
     EXPECT_EQ(framesAlive, 0); // the routines' locals were destroyed
     stepFrames(3);
+}
+
+TEST_F(RoutineTest, AnEndedRoutinesWaitDoesNotWakeTheOneInItsPlace) {
+    Blinker& other = addScript<Blinker>(createObject("C"), [this](Blinker& s) { s.framesAlive = &framesAlive; });
+    other.startRoutine(other.wait("short", 0.1f));
+    b.startRoutine(b.everyFrame("keep", 1000));
+    world().destroy(other.object());
+    stepFrames(1); // the short wait's routine goes with its object
+    b.startRoutine(b.wait("long", 1.0f)); // may take the freed place
+    stepSeconds(0.5f);
+    EXPECT_EQ(std::count(b.notes.begin(), b.notes.end(), "long.begin@1"), 1);
+    EXPECT_TRUE(std::none_of(b.notes.begin(), b.notes.end(), [](const std::string& n) { return n.starts_with("long.end"); }));
+    stepSeconds(0.6f);
+    EXPECT_EQ(std::count_if(b.notes.begin(), b.notes.end(), [](const std::string& n) { return n.starts_with("long.end"); }), 1);
+    EXPECT_EQ(world().routines().runningFor(b), 1u);
+}
+
+TEST_F(RoutineTest, EndingOneOwnersRoutinesLeavesTheOthersRunning) {
+    std::vector<Blinker*> crowd;
+    for (int i = 0; i < 50; ++i)
+        crowd.push_back(&addScript<Blinker>(createObject("N"), [this](Blinker& s) { s.framesAlive = &framesAlive; }));
+    for (Blinker* c : crowd) {
+        c->startRoutine(c->everyFrame("t", 1000));
+        c->startRoutine(c->wait("w", 10));
+    }
+    for (size_t i = 0; i < crowd.size(); i += 2) world().destroy(crowd[i]->object());
+    stepFrames(1);
+    EXPECT_EQ(world().routines().running(), 50u);
+    EXPECT_EQ(framesAlive, 50);
+    stepFrames(1);
+    for (size_t i = 1; i < crowd.size(); i += 2) EXPECT_EQ(crowd[i]->notes.back(), "t@2");
 }
 
 TEST_F(RoutineTest, GoesOnWhileItsScriptIsDisabled) {

@@ -113,7 +113,7 @@ TEST_F(EnemyAITest, StaticGuardReportsHitsAndBrownByName) {
     EXPECT_LT(PlayerHealthBrown::myHealth, 1000);
     auto tagLines = w.log().lines();
     int tags = 0, brownLines = 0;
-    for (auto& l : tagLines) {
+    for (const auto& l : tagLines) {
         tags += l.text == "hit.collider.tag : PlayerSoldier";
         brownLines += l.text == "decreasing health of Brown!";
     }

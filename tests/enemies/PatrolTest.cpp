@@ -172,7 +172,7 @@ TEST_F(PatrolTest, PatrolStandsStillUntilAPointIsChosen) {
     EXPECT_FALSE(patrol.currentDest);
     EXPECT_FALSE(e.getComponent<ClipPlayer>()->isPlaying());
     bool reported = false;
-    for (auto& l : w.log().lines())
+    for (const auto& l : w.log().lines())
         reported = reported || l.text.find("SelectFirstDest") != std::string::npos;
     EXPECT_TRUE(reported);
 }

@@ -92,6 +92,58 @@ TEST_F(VisibilityTest, DisabledRenderersInactiveObjectsAndCamerasHideIt) {
     EXPECT_EQ(probe.becameInvisible, 2);
 }
 
+TEST_F(VisibilityTest, ParentsMovesAndActivationReachTheirChildrenAndASwappedMeshCounts) {
+    SceneObject& crate = world->createObject("Crate");
+    crate.transform().setPosition({0, 0, 10});
+    MeshRenderer& lid = addMesh("Lid", "box", {0, 0.6f, 10});
+    lid.object().setParent(&crate);
+    frames();
+    ASSERT_TRUE(lid.isVisible());
+
+    crate.transform().setPosition({0, 0, -10}); // the lid goes with it, behind the camera
+    frames();
+    EXPECT_FALSE(lid.isVisible());
+    crate.transform().setPosition({0, 0, 10});
+    frames();
+    EXPECT_TRUE(lid.isVisible());
+
+    crate.setActive(false);
+    frames();
+    EXPECT_FALSE(lid.isVisible());
+    crate.setActive(true);
+    frames();
+    EXPECT_TRUE(lid.isVisible());
+
+    // Out of view to the right as a box; a 10 m plane reaches in.
+    lid.object().transform().setPosition({12, 0, 10});
+    frames();
+    ASSERT_FALSE(lid.isVisible());
+    lid.setMesh({"plane"});
+    frames();
+    EXPECT_TRUE(lid.isVisible());
+}
+
+TEST_F(VisibilityTest, TheOthersGoOnWhenSomeAreDestroyed) {
+    std::vector<MeshRenderer*> boxes;
+    std::vector<VisibilityProbe*> probes;
+    for (int i = 0; i < 6; ++i) {
+        boxes.push_back(&addMesh("Box", "box", {float(i) - 2.5f, 0, 10}));
+        probes.push_back(&boxes.back()->object().addComponent<VisibilityProbe>());
+    }
+    frames();
+    for (int i : {0, 2, 3}) world->destroy(boxes[size_t(i)]->object());
+    frames(2);
+    for (int i : {1, 4, 5}) EXPECT_TRUE(boxes[size_t(i)]->isVisible());
+    boxes[4]->transform().setPosition({0, 0, -10});
+    addMesh("Late", "box", {0, 0, 10});
+    frames();
+    EXPECT_TRUE(boxes[1]->isVisible());
+    EXPECT_FALSE(boxes[4]->isVisible());
+    EXPECT_TRUE(boxes[5]->isVisible());
+    EXPECT_EQ(probes[4]->becameInvisible, 1);
+    EXPECT_EQ(probes[1]->becameInvisible + probes[5]->becameInvisible, 0);
+}
+
 TEST_F(VisibilityTest, AHookThatThrowsIsLoggedAndTheRestStillHear) {
     struct Thrower : Script {
         void onBecameVisible() override { throw MissingReference("target"); }

@@ -294,7 +294,7 @@ TEST_F(SettingsTest, BadFileFallsBackToTheBackupAndIsKept) {
         Settings s(world, d.path);
         EXPECT_EQ(s.getInt("Mission", -1), c.backupLoads ? 4 : -1);
         ASSERT_EQ(world.log().lines().size(), 1u) << "one line says what happened";
-        const std::string& line = world.log().lines()[0].text;
+        const std::string line(world.log().lines()[0].text);
         EXPECT_NE(line.find(main), std::string::npos) << line;
         EXPECT_NE(line.find(c.why), std::string::npos) << line;
         EXPECT_NE(line.find(c.backupLoads ? "loaded the backup" : "empty settings"), std::string::npos)

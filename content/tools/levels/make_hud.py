@@ -327,8 +327,10 @@ def hud():
     objs.append(obj("Crosshair", "#hud", [rect("MiddleCenter", [0, 0], [56, 56]),
                                           comp("UiImage", {"texture": "textures/hud/crosshair.png"})]))
     objs.append(obj("Mission Plate", "#hud", [rect("UpperLeft", [20, 18], [330, 58]),
-                                              comp("UiImage", {"color": [0.05, 0.07, 0.06, 0.7]})]))
-    objs.append(label("MissionText", "#hud", "UpperLeft", [34, 18], [316, 58], "", 26, AMBER, "MiddleLeft", id_="missionText"))
+                                              comp("UiImage", {"color": [0.05, 0.07, 0.06, 0.7]})],
+                    id_="missionPlate"))
+    # The text lies on the plate, so the two move together in the player's layout.
+    objs.append(label("MissionText", "#missionPlate", "UpperLeft", [14, 0], [316, 58], "", 26, AMBER, "MiddleLeft", id_="missionText"))
     objs += counter("Clock", "timeLabel", -210, "textures/hud/counter_time.png", "0")
     objs += counter("Bullets", "bulletsLabel", 0, "textures/hud/counter_bullets.png", "0")
     objs += counter("Headshots", "headLabel", 210, "textures/hud/counter_headshots.png", "00")
@@ -336,13 +338,16 @@ def hud():
     objs.append(label("Hits Caption", "#hud", "UpperCenter", [180, 96], [80, 28], "HITS", 18, SOFT, "MiddleRight"))
     objs.append(label("Hits", "#hud", "UpperCenter", [250, 96], [60, 28], "00", 20, SOFT, "MiddleLeft", id_="hitsLabel"))
     objs.append(image_button("Pause Button", "#hud", "UpperRight", [-20, 14], [84, 84], "textures/hud/pause_button.png",
-                             [call("#ctrl", "PauseButton")]))
+                             [call("#ctrl", "PauseButton")], id_="pauseButton"))
     objs.append(image_button("Fire Button", "#hud", "LowerRight", [-40, -36], [180, 180], "textures/hud/sniper_fire.png",
-                             [call("#cam", "Fire")], pressed="textures/hud/sniper_fire_pressed.png"))
+                             [call("#cam", "Fire")], pressed="textures/hud/sniper_fire_pressed.png", id_="fireButton"))
     objs.append(image_button("ZoomInButton", "#hud", "LowerRight", [-240, -40], [130, 130], "textures/hud/zoom_in.png",
                              [call("#cam", "ZoomIn")], id_="zoomIn"))
     objs.append(image_button("ZoomOutButton", "#hud", "LowerRight", [-240, -40], [130, 130], "textures/hud/zoom_out.png",
                              [call("#cam", "ZoomOut")], id_="zoomOut", active=False))
+    # The player's layout (left hand, HUD size) moves the buttons and the mission plate; the counters stay put.
+    objs.append(obj("HUD Layout", "#hud", [comp("HudPlayerLayout", {
+        "controls": ["#pauseButton", "#fireButton", "#zoomIn", "#zoomOut", "#missionPlate"]})]))
 
     def panel(name, id_, texture):
         return obj(name, "#canvas", [rect("MiddleCenter", [0, 20], [512, 384]), comp("UiPanel", {"background": texture})],

@@ -202,8 +202,11 @@ def scene():
 
     # --- settings ---
     objs.append(panel("SettingPannel", "settingPanel", "textures/menu/panel_settings.png", [512, 400]))
-    objs.append(plate_button("Audio Button", "#settingPanel", "UpperCenter", [0, 112], [300, 84], "AUDIO",
+    objs.append(plate_button("Audio Button", "#settingPanel", "UpperCenter", [-118, 112], [220, 84], "AUDIO",
                              [call("#ctrl", "ShowAudioPannel")], font=30))
+    # The player's options (layout, sensitivity, picture): the panel both menus share.
+    objs.append(plate_button("Controls Button", "#settingPanel", "UpperCenter", [118, 112], [220, 84], "CONTROLS",
+                             [call("#playerOptions", "Open")], font=26))
     objs.append(icon_button("Privacy Button", "#settingPanel", "UpperCenter", [-120, 212], [80, 80],
                             "textures/menu/icon_privacy.png", [call("#ctrl", "privacy")]))
     objs.append(label("Privacy Label", "#settingPanel", "UpperCenter", [-120, 292], [150, 30], "PRIVACY", 20, SOFT))
@@ -238,6 +241,8 @@ def scene():
                             [call("#ctrl", "HideAudioPannel")]))
 
     # The feedback panel hides itself a few seconds after it is shown.
+    objs.append({"id": "playerOptions", "name": "PlayerOptionsPanel", "template": "template:player_options_panel",
+                 "parent": "#canvas", "fields": {"PlayerOptionsPanel": {"returnPanel": "#settingPanel"}}})
     objs.append({"id": "feedback", "name": "FeedbackPanel", "template": "template:feedback_panel", "parent": "#canvas",
                  "active": False})
     return {"name": "Main", "settings": {"ambientLight": [0.3, 0.32, 0.4], "fog": {"enabled": False}}, "objects": objs}
