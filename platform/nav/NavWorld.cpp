@@ -49,13 +49,28 @@ bool NavWorld::rebuild() {
     r.key = key;
     r.triangles = input_.triangleCount();
     std::shared_ptr<NavMesh> mesh = cache_.find(key);
+    if (!mesh && store_) {
+        std::string why;
+        mesh = store_->load(key, settings, &why);
+        if (mesh) {
+            r.fromDisk = true;
+            cache_.put(key, mesh);
+        } else if (!why.empty()) {
+            world_.log().write("NavWorld: stored nav mesh not used (", why, "); building it again");
+        }
+    }
     if (mesh) {
         r.cacheHit = true;
         ++hits_;
     } else {
         mesh = NavMeshBuilder::build(input_, settings, &r.error);
         ++builds_;
-        if (mesh) cache_.put(key, mesh);
+        if (mesh) {
+            cache_.put(key, mesh);
+            std::string why;
+            if (store_ && !store_->save(key, *mesh, &why) && !why.empty())
+                world_.log().write("NavWorld: cannot keep the nav mesh: ", why);
+        }
     }
     r.ok = mesh != nullptr;
     if (mesh) {

@@ -8,6 +8,7 @@
 #include "platform/nav/NavInput.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshCache.h"
+#include "platform/nav/NavMeshStore.h"
 
 #include <memory>
 #include <string>
@@ -19,7 +20,8 @@ class NavAgent;
 
 struct NavBuildReport {
     bool ok = false;
-    bool cacheHit = false;
+    bool cacheHit = false;  // from memory or from the cache folder
+    bool fromDisk = false;  // read from the cache folder
     uint64_t key = 0; // hash of input and settings
     double milliseconds = 0;
     size_t triangles = 0;
@@ -54,6 +56,9 @@ public:
     int buildCount() const { return builds_; }
     int cacheHitCount() const { return hits_; }
     NavMeshCache& cache() { return cache_; }
+    // Built meshes kept on disk as well (the engine sets the cache folder); null: memory only.
+    void setStore(std::unique_ptr<NavMeshStore> store) { store_ = std::move(store); }
+    const NavMeshStore* store() const { return store_.get(); }
 
     // Nearest point of the mesh within `maxDistance` of `p`.
     bool samplePosition(Vec3 p, float maxDistance, Vec3& out) const;
@@ -73,6 +78,7 @@ private:
     std::shared_ptr<NavMesh> mesh_;
     uint64_t meshVersion_ = 0;
     NavMeshCache cache_;
+    std::unique_ptr<NavMeshStore> store_;
     NavBuildReport last_;
     int builds_ = 0;
     int hits_ = 0;

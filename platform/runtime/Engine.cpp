@@ -79,6 +79,7 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     // Static colliders marked walkable are the ground; the other static ones are obstacles.
     nav_->addSource(std::make_unique<ComponentGeometrySource<Collider>>(
         [](const Collider& c) { return c.isStatic() && !c.isTrigger(); }));
+    nav_->setStore(std::make_unique<NavMeshStore>(NavMeshStore::defaultDir())); // built meshes kept between runs
     w.addService(*nav_);
     animation_ = std::make_unique<Animation>(w, options_.contentDir);
     w.addService(*animation_);

@@ -1,0 +1,33 @@
+// NavMeshStore: built nav meshes kept on disk in the cache folder, one file per hash of the
+// input and settings, so that an unchanged level starts without building. A file that is
+// damaged, cut short, of another format or made for another key is not used: the mesh is built
+// again and the file written anew.
+#pragma once
+#include "platform/nav/NavMesh.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class NavMeshStore {
+public:
+    explicit NavMeshStore(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    // $XDG_CACHE_HOME/squadsniper/navmesh (an absolute XDG_CACHE_HOME only), else
+    // ~/.cache/squadsniper/navmesh; empty when neither is known.
+    static std::filesystem::path defaultDir();
+
+    const std::filesystem::path& dir() const { return dir_; }
+    std::filesystem::path fileFor(uint64_t key) const;
+    // The stored mesh for `key`, or null (with the reason in `why` when there was a file).
+    std::shared_ptr<NavMesh> load(uint64_t key, const NavBuildSettings& settings, std::string* why = nullptr) const;
+    // Writes the mesh for `key` (to a temporary file first, then renamed into place).
+    bool save(uint64_t key, const NavMesh& mesh, std::string* why = nullptr) const;
+
+private:
+    std::filesystem::path dir_;
+};
+
+} // namespace platform
