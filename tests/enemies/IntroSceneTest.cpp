@@ -98,7 +98,9 @@ TEST_F(IntroScene, TimeSlowsTowardAFifthOnTheWayToPointThreeAndComesBack) {
     for (int i = 0; i < 60 * 60 && ai().indexOfDestPoints < 6; ++i) {
         frame();
         const float s = w().timeScale();
-        if (prevStep < 4) ASSERT_EQ(s, 1.0f) << "normal speed before the dip";
+        if (prevStep < 4) {
+            ASSERT_EQ(s, 1.0f) << "normal speed before the dip";
+        }
         if (prevStep == 4) {
             slowing = true;
             ASSERT_LT(s, prev) << "falling";
