@@ -27,7 +27,9 @@ TEST(FramePacingTest, AFrameWaitsOutTheRestOfItsShareOfTheSecond) {
     for (const Case& c : cases) {
         const double got = platform::frameCapWait(c.busy, c.cap);
         EXPECT_NEAR(got, c.wait, 1e-12) << "busy " << c.busy << " cap " << c.cap;
-        if (c.cap > 0 && c.busy >= 0) EXPECT_GE(c.busy + got, 1.0 / c.cap - 1e-12) << "a frame is never shorter than 1/cap";
+        if (c.cap > 0 && c.busy >= 0) {
+            EXPECT_GE(c.busy + got, 1.0 / c.cap - 1e-12) << "a frame is never shorter than 1/cap";
+        }
     }
 }
 
