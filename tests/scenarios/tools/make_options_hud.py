@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # Writes the options_hud_*.json scenarios beside this folder: expected HUD rectangles in the player's layout, computed independently of the game's code.
-import json, struct, sys
+import json, os, struct, sys
 def f32(v): return struct.unpack('f', struct.pack('f', v))[0]
 def anchor(r, W, H):
     x0, x1 = min(r[0], r[0]+r[2]), max(r[0], r[0]+r[2])
@@ -81,7 +81,7 @@ def case(W, H, s, left, name):
             "where they are drawn." % (W, H, "left-handed" if left else "right-handed", round(s*100)))
     doc = {"description": desc, "scene": "Test", "size": [W, H], "dt": 0.0166667, "steps": steps}
     open(name, "w").write(json.dumps(doc, indent=1) + "\n")
-out = sys.argv[1] if len(sys.argv) > 1 else __import__("os").path.dirname(__file__) + "/.."
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 case(1920, 1080, 1.5, True, out + "/options_hud_left_150_1080.json")
 case(1280, 720, 0.75, True, out + "/options_hud_left_75_720.json")
 case(1280, 720, 1.25, False, out + "/options_hud_right_125_720.json")
