@@ -119,8 +119,10 @@ void Input::beginPadFrame(float now) {
         padInUse_ = true;
         padPointer_ = {screenW_ * 0.5f, screenH_ * 0.5f};
     }
-    // Start and Back are the phone's back key (pause in a level, back in a menu).
-    if (pad_[static_cast<size_t>(PadButton::Start)] || pad_[static_cast<size_t>(PadButton::Back)])
+    // Start and Back are the phone's back key (pause in a level, back in a menu); so is B while a
+    // menu is up.
+    if (pad_[static_cast<size_t>(PadButton::Start)] || pad_[static_cast<size_t>(PadButton::Back)] ||
+        (padMenuUp_ && pad_[static_cast<size_t>(PadButton::B)]))
         keys_[static_cast<size_t>(Key::Escape)] = true;
     if (padInUse_) {
         // The right stick sweeps the aim across the screen in about two seconds.

@@ -60,6 +60,10 @@ public:
     void setPadConnected(bool connected);
     void setPadButton(PadButton b, bool down);
     void setPadAxis(PadAxis a, float value);
+    // The GUI says whether a menu is up that the pad's focus can work; from the next frame B is
+    // then the back key too (in play it crouches).
+    void setPadMenuUp(bool up) { padMenuUp_ = up; }
+    bool padMenuUp() const { return padMenuUp_; }
     // Called by the World at the start of a frame.
     void beginFrame(float unscaledNow);
 
@@ -130,7 +134,7 @@ private:
     int screenW_ = 1920, screenH_ = 1080;
 
     void beginPadFrame(float now);
-    bool padConnected_ = false, padInUse_ = false;
+    bool padConnected_ = false, padInUse_ = false, padMenuUp_ = false;
     std::array<bool, static_cast<size_t>(PadButton::Count)> rawPad_{}, pad_{}, prevPad_{};
     std::array<float, static_cast<size_t>(PadAxis::Count)> rawAxes_{}, axes_{}, prevAxes_{};
     Vec2 padPointer_{0};
