@@ -61,8 +61,7 @@ struct ClosestRay : ExactRayCallback {
         if (t < best) {
             best = t;
             normal = n;
-            m_collisionObject = co;
-            m_closestHitFraction = std::min(m_closestHitFraction, std::max((t - pieceFrom) / pieceLen, 0.0f));
+            object = co;
         }
     }
 };
@@ -78,11 +77,11 @@ struct AllRays : ExactRayCallback {
         Collider* c = colliderOf(co);
         for (RaycastHit& h : out)
             if (h.collider == c) {
-                if (t < h.distance) h.distance = t, h.normal = n, h.point = origin + dir * t;
+                if (t < h.distance) h.distance = t, h.normal = n, h.point = pointAt(t);
                 return;
             }
-        out.push_back({origin + dir * t, n, t, c, &c->object()});
-        m_collisionObject = co;
+        out.push_back({pointAt(t), n, t, c, &c->object()});
+        object = co;
     }
 };
 
@@ -798,6 +797,44 @@ float PhysicsWorld::rayLength(Vec3 origin, Vec3 d, float maxDistance, float infl
     return std::min(maxDistance, exit + 0.01f);
 }
 
+void ExactRayCallback::visit(const btCollisionObject* co) {
+    if (!wanted(co)) return;
+    const ColliderState& s = colliderOf(co)->physicsState();
+    double t;
+    glm::dvec3 n;
+    if (s.shape.kind == ColliderShape::Kind::Mesh ? rayMesh(s, origin, dir, len, t, n) : rayShape(s.shape, origin, dir, len, t, n))
+        hit(co, float(t), Vec3(n));
+}
+
+namespace {
+
+struct ExactRayWalk : btBroadphaseRayCallback {
+    ExactRayCallback& cb;
+    ExactRayWalk(ExactRayCallback& c, Vec3 from, Vec3 to) : cb(c) {
+        const Vec3 d = to - from;
+        const float l = glm::length(d);
+        const Vec3 u = l > 0 ? d / l : Vec3(0);
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = u[i] == 0 ? BT_LARGE_FLOAT : 1 / u[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = l;
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        cb.visit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+} // namespace
+
+void exactRayTest(btCollisionWorld& world, ExactRayCallback& cb, Vec3 from, Vec3 to) {
+    constexpr float kSlack = 1e-3f;
+    ExactRayWalk walk(cb, from, to);
+    world.getBroadphase()->rayTest(toBt(from), toBt(to), walk, btVector3(-kSlack, -kSlack, -kSlack),
+                                   btVector3(kSlack, kSlack, kSlack));
+}
+
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                            Triggers triggers) {
     if (!checkRay("ray cast", origin, direction, maxDistance)) return false;
@@ -805,7 +842,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     const Vec3 d = glm::normalize(direction);
     const float len = rayLength(origin, d, maxDistance, 0);
     if (len <= 0) return false;
-    ClosestRay cb(origin, d, len, layerMask, triggers);
+    ClosestRay cb(origin, direction, len, layerMask, triggers);
     // Bullet's tree walk meets everything along the ray, nearest or not: a long ray through a
     // crowd would test every rifleman on its line. Going out in growing pieces, the walk stops
     // with the first piece that holds the nearest hit. Whatever has a hit inside a piece
@@ -813,17 +850,14 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     constexpr float kFirstPiece = 4.0f, kGrowth = 4.0f, kOverlap = 1e-3f;
     float from = 0, to = std::min(len, kFirstPiece);
     for (;;) {
-        cb.pieceFrom = from;
-        cb.pieceLen = to - from;
-        cb.m_closestHitFraction = cb.m_collisionObject ? std::clamp((cb.best - from) / cb.pieceLen, 0.0f, 1.0f) : 1.0f;
-        impl_->world.rayTest(toBt(origin + d * from), toBt(origin + d * to), cb);
-        if ((cb.m_collisionObject && cb.best <= to) || to >= len) break;
+        exactRayTest(impl_->world, cb, origin + d * from, origin + d * to);
+        if ((cb.object && cb.best <= to) || to >= len) break;
         from = std::max(0.0f, to - kOverlap);
         to = std::min(len, to * kGrowth);
     }
-    if (!cb.m_collisionObject || cb.best > maxDistance) return false;
-    Collider* c = colliderOf(cb.m_collisionObject);
-    hit = {origin + d * cb.best, cb.normal, cb.best, c, &c->object()};
+    if (!cb.object || cb.best > maxDistance) return false;
+    Collider* c = colliderOf(cb.object);
+    hit = {cb.pointAt(cb.best), cb.normal, cb.best, c, &c->object()};
     return true;
 }
 
@@ -848,8 +882,8 @@ size_t PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, std::vector<Raycast
     const Vec3 d = glm::normalize(direction);
     const float len = rayLength(origin, d, maxDistance, 0);
     if (len <= 0) return 0;
-    AllRays cb(origin, d, len, layerMask, triggers, out);
-    impl_->world.rayTest(toBt(origin), toBt(origin + d * len), cb);
+    AllRays cb(origin, direction, len, layerMask, triggers, out);
+    exactRayTest(impl_->world, cb, origin, origin + d * len);
     std::erase_if(out, [&](const RaycastHit& h) { return h.distance > maxDistance; });
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out.size();
