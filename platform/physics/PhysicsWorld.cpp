@@ -417,6 +417,7 @@ struct PhysicsSync {
         if (dynamic_cast<CharacterController*>(&c)) flags |= kFlagController;
         s.object.setUserIndex(c.layer());
         s.object.setUserIndex2(flags);
+        m.broadphase.refile(s.object);
         int cf = btCollisionObject::CF_STATIC_OBJECT;
         if (c.isTrigger()) cf |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         s.object.setCollisionFlags(cf);
@@ -816,7 +817,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
         cb.pieceFrom = from;
         cb.pieceLen = to - from;
         cb.m_closestHitFraction = cb.m_collisionObject ? std::clamp((cb.best - from) / cb.pieceLen, 0.0f, 1.0f) : 1.0f;
-        impl_->world.rayTest(toBt(origin + d * from), toBt(origin + d * to), cb);
+        impl_->broadphase.rayTest(toBt(origin + d * from), toBt(origin + d * to), cb, layerMask);
         if ((cb.m_collisionObject && cb.best <= to) || to >= len) break;
         from = std::max(0.0f, to - kOverlap);
         to = std::min(len, to * kGrowth);
@@ -849,7 +850,7 @@ size_t PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, std::vector<Raycast
     const float len = rayLength(origin, d, maxDistance, 0);
     if (len <= 0) return 0;
     AllRays cb(origin, d, len, layerMask, triggers, out);
-    impl_->world.rayTest(toBt(origin), toBt(origin + d * len), cb);
+    impl_->broadphase.rayTest(toBt(origin), toBt(origin + d * len), cb, layerMask);
     std::erase_if(out, [&](const RaycastHit& h) { return h.distance > maxDistance; });
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out.size();
