@@ -128,7 +128,7 @@ TEST(MoreApps, TheAddressComesFromTheContentAndOnlyWebAddressesOpen) {
         const char* logged;
     };
     const Case cases[] = {
-        {nullptr, "MoreApps: cannot open"},
+        {nullptr, "links.json: cannot open"},
         {"{ \"moreApps\": 3 }", "at /moreApps: expected an http: or https: address"},
         {"not json", "is not a JSON object"},
         {"{ \"moreApps\": \"file:///etc/passwd\" }", "at /moreApps: expected an http: or https: address"},
