@@ -133,8 +133,18 @@ bool validQuery(float v) { return std::isfinite(v) && v > 0; }
 bool SameObjectFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
         return false;
-    const Collider* a = colliderOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-    const Collider* b = colliderOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    // Two solid things of which neither is simulated (kinematic bodies, static colliders,
+    // controllers) can neither push each other nor tell each other anything: a crowd of
+    // kinematic riflemen shoulder to shoulder must not cost a contact test per pair and step.
+    // Triggers still meet everything. (Bullet updates kinematic bodies every step, so a pair
+    // let out here is asked again each step: a collider made a trigger is met at once.)
+    if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() && o0->hasContactResponse() &&
+        o1->hasContactResponse())
+        return false;
+    const Collider* a = colliderOf(o0);
+    const Collider* b = colliderOf(o1);
     return !(a && b && &a->object() == &b->object());
 }
 
