@@ -4,6 +4,7 @@
 #include "platform/core/MeshData.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RayBroadphase.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -85,7 +86,7 @@ struct SameObjectFilter : btOverlapFilterCallback {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    RayBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     SameObjectFilter filter;
@@ -153,11 +154,11 @@ struct ExactRayCallback {
     void visit(const btCollisionObject* co);
 };
 
-// Walks the broadphase tree from `from` to `to` (a piece of the callback's ray) and visits
-// what it meets. The walk looks a millimetre wider than the ray: Bullet keeps a resting
-// object's box exactly as large as its shape, and its own walk lets a ray that lies in the
-// plane of a box's face (or grazes it within rounding) pass the box by.
-void exactRayTest(btCollisionWorld& world, ExactRayCallback& cb, Vec3 from, Vec3 to);
+// Walks the ray trees that `layerMask` can see from `from` to `to` (a piece of the callback's
+// ray) and visits what they hold there. The walk looks a millimetre wider than the ray: a
+// resting object's leaf is exactly as large as its shape, and a ray that lies in the plane of
+// a box's face (or grazes it within rounding) would pass the leaf, and the box, by.
+void exactRayTest(RayBroadphase& broadphase, ExactRayCallback& cb, Vec3 from, Vec3 to, uint32_t layerMask);
 
 // Takes every joint off a body before it leaves the physics world for good.
 void dropJointsOf(btDiscreteDynamicsWorld& world, btRigidBody& body);

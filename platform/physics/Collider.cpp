@@ -28,9 +28,12 @@ void Collider::setTrigger(bool t) {
 
 void Collider::setLayer(int layer) {
     layer_ = std::clamp(layer, 0, 31);
-    // Queries read the layer off Bullet's object; no resync needed.
+    // Queries read the layer off Bullet's object; no resync needed, only the ray tree it is in.
     state_->object.setUserIndex(layer_);
-    if (btCollisionObject* o = activeObject(*this)) o->setUserIndex(layer_);
+    if (btCollisionObject* o = activeObject(*this)) {
+        o->setUserIndex(layer_);
+        physics_->impl().broadphase.refile(*o);
+    }
 }
 
 void Collider::shapeChanged() {

@@ -132,8 +132,18 @@ bool validQuery(float v) { return std::isfinite(v) && v > 0; }
 bool SameObjectFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
         return false;
-    const Collider* a = colliderOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-    const Collider* b = colliderOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    // Two solid things of which neither is simulated (kinematic bodies, static colliders,
+    // controllers) can neither push each other nor tell each other anything: a crowd of
+    // kinematic riflemen shoulder to shoulder must not cost a contact test per pair and step.
+    // Triggers still meet everything. (Bullet updates kinematic bodies every step, so a pair
+    // let out here is asked again each step: a collider made a trigger is met at once.)
+    if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() && o0->hasContactResponse() &&
+        o1->hasContactResponse())
+        return false;
+    const Collider* a = colliderOf(o0);
+    const Collider* b = colliderOf(o1);
     return !(a && b && &a->object() == &b->object());
 }
 
@@ -416,6 +426,7 @@ struct PhysicsSync {
         if (dynamic_cast<CharacterController*>(&c)) flags |= kFlagController;
         s.object.setUserIndex(c.layer());
         s.object.setUserIndex2(flags);
+        m.broadphase.refile(s.object);
         int cf = btCollisionObject::CF_STATIC_OBJECT;
         if (c.isTrigger()) cf |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         s.object.setCollisionFlags(cf);
@@ -808,31 +819,18 @@ void ExactRayCallback::visit(const btCollisionObject* co) {
 
 namespace {
 
-struct ExactRayWalk : btBroadphaseRayCallback {
+struct ExactRayLeaf : btDbvt::ICollide {
     ExactRayCallback& cb;
-    ExactRayWalk(ExactRayCallback& c, Vec3 from, Vec3 to) : cb(c) {
-        const Vec3 d = to - from;
-        const float l = glm::length(d);
-        const Vec3 u = l > 0 ? d / l : Vec3(0);
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = u[i] == 0 ? BT_LARGE_FLOAT : 1 / u[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = l;
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-        cb.visit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
+    explicit ExactRayLeaf(ExactRayCallback& c) : cb(c) {}
+    void Process(const btDbvtNode* leaf) override { cb.visit(static_cast<const btCollisionObject*>(leaf->data)); }
 };
 
 } // namespace
 
-void exactRayTest(btCollisionWorld& world, ExactRayCallback& cb, Vec3 from, Vec3 to) {
+void exactRayTest(RayBroadphase& broadphase, ExactRayCallback& cb, Vec3 from, Vec3 to, uint32_t layerMask) {
     constexpr float kSlack = 1e-3f;
-    ExactRayWalk walk(cb, from, to);
-    world.getBroadphase()->rayTest(toBt(from), toBt(to), walk, btVector3(-kSlack, -kSlack, -kSlack),
-                                   btVector3(kSlack, kSlack, kSlack));
+    ExactRayLeaf leaf(cb);
+    broadphase.rayTest(toBt(from), toBt(to), leaf, layerMask, kSlack);
 }
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
@@ -850,7 +848,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     constexpr float kFirstPiece = 4.0f, kGrowth = 4.0f, kOverlap = 1e-3f;
     float from = 0, to = std::min(len, kFirstPiece);
     for (;;) {
-        exactRayTest(impl_->world, cb, origin + d * from, origin + d * to);
+        exactRayTest(impl_->broadphase, cb, origin + d * from, origin + d * to, layerMask);
         if ((cb.object && cb.best <= to) || to >= len) break;
         from = std::max(0.0f, to - kOverlap);
         to = std::min(len, to * kGrowth);
@@ -883,7 +881,7 @@ size_t PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, std::vector<Raycast
     const float len = rayLength(origin, d, maxDistance, 0);
     if (len <= 0) return 0;
     AllRays cb(origin, direction, len, layerMask, triggers, out);
-    exactRayTest(impl_->world, cb, origin, origin + d * len);
+    exactRayTest(impl_->broadphase, cb, origin, origin + d * len, layerMask);
     std::erase_if(out, [&](const RaycastHit& h) { return h.distance > maxDistance; });
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out.size();
