@@ -80,8 +80,12 @@ btCollisionWorld::ClosestRayResultCallback rawRay(btCollisionWorld& bw, const Ra
 // Every ray of the set cast both ways and compared. Where the two disagree, the referee (exact
 // hits worked out from Bullet's own shape data, object by object) says which is wrong.
 struct RayCheck {
-    int rays = 0, agreed = 0, bulletWrong = 0, bulletFromInside = 0, oursWrong = 0, bothRight = 0;
-    double oursWorstMm = 0; // farthest any of our hits lies from the referee's point
+    int rays = 0, agreed = 0, oursWrong = 0, bothRight = 0;
+    // Bullet's wrong answers: on the right object but off in point or normal, on an object the
+    // ray does not meet first (or at all), or a miss.
+    int bulletWrong = 0, bulletWrongPoint = 0, bulletWrongObject = 0, bulletWrongMiss = 0;
+    double oursWorstMm = 0;   // farthest any of our hits lies from the referee's point
+    double bulletWorstMm = 0; // the same for Bullet's hits on the right object
     std::string firstFault; // ours wrong: the first such ray, with every answer
 };
 
@@ -116,7 +120,14 @@ RayCheck checkRays(RayWorld& rw) {
             ++rc.agreed;
         } else if (!refereeAccepts(ref, raw, tol)) {
             ++rc.bulletWrong;
-            if (raw.object && ref.startsInside(raw.object)) ++rc.bulletFromInside;
+            if (!raw.object) {
+                ++rc.bulletWrongMiss;
+            } else if (raw.object == ours.object) {
+                ++rc.bulletWrongPoint;
+                rc.bulletWorstMm = std::max(rc.bulletWorstMm, glm::distance(ref.on(raw.object)->point, raw.point) * 1000);
+            } else {
+                ++rc.bulletWrongObject;
+            }
         } else {
             ++rc.bothRight; // a tie the tolerance cannot split: both are right
         }
@@ -131,7 +142,10 @@ void BM_Raycast_ours(benchmark::State& st) {
     st.counters["rays"] = rc.rays;
     st.counters["agreed"] = rc.agreed;
     st.counters["bullet_wrong"] = rc.bulletWrong;
-    st.counters["bullet_wrong_from_inside"] = rc.bulletFromInside;
+    st.counters["bullet_wrong_point"] = rc.bulletWrongPoint;
+    st.counters["bullet_wrong_object"] = rc.bulletWrongObject;
+    st.counters["bullet_wrong_miss"] = rc.bulletWrongMiss;
+    st.counters["bullet_worst_mm"] = rc.bulletWorstMm;
     st.counters["both_right"] = rc.bothRight;
     st.counters["ours_wrong"] = rc.oursWrong;
     st.counters["ours_worst_mm"] = rc.oursWorstMm;
