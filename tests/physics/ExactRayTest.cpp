@@ -298,5 +298,35 @@ TEST_F(ExactRayTest, GrazingRaysAgreeWithTheReferee) {
     }
 }
 
+// Every shape along one slanted ray, each met first where the referee says, the mesh from
+// behind; nothing the referee does not hit.
+TEST_F(ExactRayTest, RayCastAllFindsEachShapesFirstHit) {
+    target({0.3f, 0, 10}).addComponent<BoxCollider>().setSize({2, 1, 1});
+    target({0, 0.5f, 20}).addComponent<SphereCollider>().setRadius(0.8f);
+    SceneObject& cap = target({0.6f, 0, 30});
+    cap.transform().setEulerAngles({0, 0, 70});
+    cap.addComponent<CapsuleCollider>().setHeight(3);
+    SceneObject& mesh = target({0, 0, 40});
+    mesh.transform().setEulerAngles({0, 180, 0});
+    mesh.transform().setLocalScale({3, 1, 1});
+    mesh.addComponent<MeshCollider>().setMesh(slopedQuad());
+    target({5, 0, 50}).addComponent<SphereCollider>().setRadius(1); // off the ray
+
+    const Vec3 origin{0.1f, 0.05f, 0}, dir = glm::normalize(Vec3{0.004f, 0.002f, 1});
+    std::vector<RaycastHit> hits;
+    phys.raycastAll(origin, dir, hits, 200);
+    btCollisionWorld& bw = phys.bullet();
+    const RefereeRay ref = refereeRay(bw, DVec3(origin), DVec3(dir), 200);
+    ASSERT_EQ(hits.size(), 5u); // four targets and the wall
+    EXPECT_EQ(ref.hits.size(), 5u);
+    for (const RaycastHit& h : hits) {
+        SCOPED_TRACE(h.object->name() + " at " + std::to_string(h.distance));
+        const RefereeHit* r = ref.on(objectWithUserPointer(bw, h.collider));
+        ASSERT_NE(r, nullptr);
+        EXPECT_NEAR(glm::distance(r->point, DVec3(h.point)), 0, 1e-4);
+        EXPECT_GT(glm::dot(r->normals.front(), DVec3(h.normal)), 0.9999);
+    }
+}
+
 } // namespace
 } // namespace platform::test
