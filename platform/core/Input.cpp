@@ -125,8 +125,9 @@ void Input::beginPadFrame(float now) {
         (padMenuUp_ && pad_[static_cast<size_t>(PadButton::B)]))
         keys_[static_cast<size_t>(Key::Escape)] = true;
     if (padInUse_) {
-        // The right stick sweeps the aim across the screen in about two seconds.
-        const float speed = 0.6f * static_cast<float>(screenH_);
+        // The right stick sweeps the aim across the screen in about two seconds, at the player's
+        // look sensitivity 1.
+        const float speed = 0.6f * static_cast<float>(screenH_) * padAimScale_;
         padPointer_ += padStick(true) * speed * dt;
         padPointer_.x = std::clamp(padPointer_.x, 0.0f, static_cast<float>(screenW_));
         padPointer_.y = std::clamp(padPointer_.y, 0.0f, static_cast<float>(screenH_));

@@ -4,6 +4,7 @@
 #include "platform/core/Math.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,10 @@ public:
     // The GUI says whether a menu is up that the pad's focus can work; from the next frame B is
     // then the back key too (in play it crouches).
     void setPadMenuUp(bool up) { padMenuUp_ = up; }
+    // The player's look sensitivity: how fast the right stick moves the pointer (the squad's aim),
+    // 1 by default. Not finite or not positive: 1.
+    void setPadAimScale(float s) { padAimScale_ = std::isfinite(s) && s > 0 ? s : 1.0f; }
+    float padAimScale() const { return padAimScale_; }
     bool padMenuUp() const { return padMenuUp_; }
     // Called by the World at the start of a frame.
     void beginFrame(float unscaledNow);
@@ -135,6 +140,7 @@ private:
 
     void beginPadFrame(float now);
     bool padConnected_ = false, padInUse_ = false, padMenuUp_ = false;
+    float padAimScale_ = 1.0f;
     std::array<bool, static_cast<size_t>(PadButton::Count)> rawPad_{}, pad_{}, prevPad_{};
     std::array<float, static_cast<size_t>(PadAxis::Count)> rawAxes_{}, axes_{}, prevAxes_{};
     Vec2 padPointer_{0};

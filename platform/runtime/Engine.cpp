@@ -279,6 +279,9 @@ void Engine::useHostActivity(HostActivity& host) {
 }
 
 void Engine::step(float dt) {
+    // The squad's aim by the right stick follows the player's look sensitivity; a finger aims
+    // where it is, whatever the sensitivity.
+    world_->input().setPadAimScale(PlayerOptions::of(*world_).lookSensitivity);
     if (activity_->showing() == DesktopActivity::Showing::Nothing) {
         world_->step(dt);
         return;
