@@ -121,9 +121,10 @@ void Input::beginPadFrame(float now) {
     }
     // Start and Back are the phone's back key (pause in a level, back in a menu); so is B while a
     // menu is up.
-    if (pad_[static_cast<size_t>(PadButton::Start)] || pad_[static_cast<size_t>(PadButton::Back)] ||
-        (padMenuUp_ && pad_[static_cast<size_t>(PadButton::B)]))
-        keys_[static_cast<size_t>(Key::Escape)] = true;
+    const bool otherBack = keys_[static_cast<size_t>(Key::Escape)] || pad_[static_cast<size_t>(PadButton::Back)] ||
+                           (padMenuUp_ && pad_[static_cast<size_t>(PadButton::B)]);
+    backFromStart_ = pad_[static_cast<size_t>(PadButton::Start)] && !otherBack;
+    if (otherBack || pad_[static_cast<size_t>(PadButton::Start)]) keys_[static_cast<size_t>(Key::Escape)] = true;
     if (padInUse_) {
         // The right stick sweeps the aim across the screen in about two seconds, at the player's
         // look sensitivity 1.

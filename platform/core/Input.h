@@ -69,6 +69,9 @@ public:
     void setPadAimScale(float s) { padAimScale_ = std::isfinite(s) && s > 0 ? s : 1.0f; }
     float padAimScale() const { return padAimScale_; }
     bool padMenuUp() const { return padMenuUp_; }
+    // The back key is down this frame only because of the pad's Start: a pause, not a wish to
+    // leave the game.
+    bool backKeyFromStart() const { return backFromStart_; }
     // Called by the World at the start of a frame.
     void beginFrame(float unscaledNow);
 
@@ -141,6 +144,7 @@ private:
     void beginPadFrame(float now);
     bool padConnected_ = false, padInUse_ = false, padMenuUp_ = false;
     float padAimScale_ = 1.0f;
+    bool backFromStart_ = false;
     std::array<bool, static_cast<size_t>(PadButton::Count)> rawPad_{}, pad_{}, prevPad_{};
     std::array<float, static_cast<size_t>(PadAxis::Count)> rawAxes_{}, axes_{}, prevAxes_{};
     Vec2 padPointer_{0};
