@@ -3,6 +3,8 @@
 #include "platform/core/ContentFiles.h"
 #include "platform/core/Errors.h"
 
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -201,9 +203,25 @@ std::shared_ptr<const MeshData> MeshData::primitive(const std::string& name) {
     return it == prims.end() ? nullptr : it->second;
 }
 
+namespace {
+// One whole token as a finite float, or as an int: nothing before or after, nothing out of range.
+bool finiteNumber(std::string_view t, float& out) {
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), out);
+    return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(out);
+}
+bool wholeNumber(std::string_view t, int& out) {
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), out);
+    return r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+} // namespace
+
 MeshData MeshData::loadObj(const std::string& path) {
     std::string text;
     if (!readContentFile(path, text)) throw LoadError(path + ": cannot open mesh file");
+    return parseObj(text, path);
+}
+
+MeshData MeshData::parseObj(const std::string& text, const std::string& path) {
     std::istringstream in(text);
     std::vector<Vec3> v, vn;
     std::vector<Vec2> vt;
@@ -213,6 +231,17 @@ MeshData MeshData::loadObj(const std::string& path) {
     int lineNo = 0;
     bool anyNormals = false;
     auto fail = [&](const std::string& what) { throw LoadError(path + ":" + std::to_string(lineNo) + ": " + what); };
+    // `n` numbers, then at most `optional` more (a vertex's w, a texture coordinate's depth).
+    auto numbers = [&](std::istringstream& ss, float* out, int n, int optional, const char* what) {
+        std::string tok;
+        int i = 0;
+        float extra = 0;
+        while (ss >> tok) {
+            if (!finiteNumber(tok, i < n ? out[i] : extra) || i >= n + optional) fail(what);
+            ++i;
+        }
+        if (i < n) fail(what);
+    };
     while (std::getline(in, line)) {
         ++lineNo;
         std::istringstream ss(line);
@@ -220,15 +249,15 @@ MeshData MeshData::loadObj(const std::string& path) {
         if (!(ss >> kind) || kind[0] == '#') continue;
         if (kind == "v") {
             Vec3 p;
-            if (!(ss >> p.x >> p.y >> p.z)) fail("bad vertex");
+            numbers(ss, &p.x, 3, 1, "bad vertex");
             v.push_back(p);
         } else if (kind == "vt") {
             Vec2 t;
-            if (!(ss >> t.x >> t.y)) fail("bad texture coordinate");
+            numbers(ss, &t.x, 2, 1, "bad texture coordinate");
             vt.push_back(t);
         } else if (kind == "vn") {
             Vec3 n;
-            if (!(ss >> n.x >> n.y >> n.z)) fail("bad normal");
+            numbers(ss, &n.x, 3, 0, "bad normal");
             vn.push_back(n);
         } else if (kind == "f") {
             std::vector<uint32_t> poly;
@@ -238,14 +267,8 @@ MeshData MeshData::loadObj(const std::string& path) {
                 size_t pos = 0;
                 for (int k = 0; k < 3 && pos <= tok.size(); ++k) {
                     size_t slash = tok.find('/', pos);
-                    std::string part = tok.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-                    if (!part.empty()) {
-                        try {
-                            idx[k] = std::stoi(part);
-                        } catch (...) {
-                            fail("bad face index '" + tok + "'");
-                        }
-                    }
+                    std::string_view part = std::string_view(tok).substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+                    if (!part.empty() && !wholeNumber(part, idx[k])) fail("bad face index '" + tok + "'");
                     if (slash == std::string::npos) break;
                     pos = slash + 1;
                 }
