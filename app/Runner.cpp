@@ -3,6 +3,7 @@
 #include "app/GameTypes.h"
 #include "app/RandomPlayer.h"
 #include "app/Scenario.h"
+#include "menus/MoreAppsLink.h"
 #include "platform/core/Text.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/FramePacing.h"
@@ -66,7 +67,7 @@ std::string usage() {
            "  --random-input          headless: random touches, drags and keys, the first scene loaded again\n"
            "                          every 5 minutes (soak runs: scripts/soak.sh)\n"
            "  --help                  this text\n"
-           "Exit codes: 0 ok, 1 a scenario check failed, 2 bad options, scenario or scene file.\n\n" +
+           "Exit codes: 0 ok, 1 a scenario check failed, 2 bad options, scenario, scene or configuration file.\n\n" +
            Scenario::help() + "\n\n" + platform::Queries::help() + "\n";
 }
 
@@ -173,6 +174,21 @@ std::string findContentDir(std::string& looked) {
     return {};
 }
 
+namespace {
+// The engine with the game's types, its configuration files checked: a damaged one is a
+// message naming the file and the place, and no engine (the caller exits 2).
+std::unique_ptr<platform::Engine> startEngine(const platform::EngineOptions& eo) {
+    try {
+        auto engine = std::make_unique<platform::Engine>(eo, registerGameTypes);
+        game::checkMoreAppsLink(engine->world());
+        return engine;
+    } catch (const platform::LoadError& e) {
+        std::cerr << "squadsniper: " << e.what() << "\n";
+        return nullptr;
+    }
+}
+} // namespace
+
 static int runHeadless(const RunnerOptions& o) {
     using namespace platform;
     std::optional<Scenario> scenario;
@@ -195,13 +211,8 @@ static int runHeadless(const RunnerOptions& o) {
     eo.editorControls = o.editorControls;
     const double dt = o.dt.value_or(h.dt.value_or(1.0 / 60.0));
 
-    std::unique_ptr<Engine> made;
-    try {
-        made = std::make_unique<Engine>(eo, registerGameTypes);
-    } catch (const LoadError& e) {
-        std::cerr << "squadsniper: " << e.what() << "\n";
-        return 2;
-    }
+    std::unique_ptr<Engine> made = startEngine(eo);
+    if (!made) return 2;
     Engine& engine = *made;
     engine.world().log().setEcho(o.verbose);
     if (o.pictures) {
@@ -277,13 +288,8 @@ int runWindow(const RunnerOptions& o) {
     eo.dataDir = o.dataDir.value_or("");
     eo.editorControls = o.editorControls;
     eo.hostActivity = o.hostActivity;
-    std::unique_ptr<Engine> made;
-    try {
-        made = std::make_unique<Engine>(eo, registerGameTypes);
-    } catch (const LoadError& e) {
-        std::cerr << "squadsniper: " << e.what() << "\n";
-        return 2;
-    }
+    std::unique_ptr<Engine> made = startEngine(eo);
+    if (!made) return 2;
     Engine& engine = *made;
     engine.world().log().setEcho(o.verbose);
     std::string err;

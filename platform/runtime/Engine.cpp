@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/core/ContentFiles.h"
 #include "platform/gui/Gui.h"
 #include "platform/gui/GuiRenderer.h"
 #include "platform/gui/GuiTypes.h"
@@ -28,8 +29,25 @@
 
 #include <cctype>
 #include <charconv>
+#include <optional>
 
 namespace platform {
+
+namespace {
+// A configuration file under content/config. One that is not there leaves its service without
+// a configuration (one log line; the test worlds' small content folders have none). One that is
+// there must be whole: a damaged file is a LoadError naming the file and the place, which stops
+// the start-up.
+template <class Config>
+std::optional<Config> readConfig(World& w, const char* file, Config (*load)(const std::string&)) {
+    const std::string path = w.contentPath(file);
+    if (!contentFileExists(path)) {
+        w.log().write("Config: no " + path + "; its service stays off");
+        return std::nullopt;
+    }
+    return load(path);
+}
+} // namespace
 
 void registerPlatformTypes(Registry& r) {
     registerPhysicsTypes(r);
@@ -73,6 +91,9 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
 
     World& w = *world_;
     w.setEditorControls(options_.editorControls);
+    // Read before any service starts, so a damaged one stops the start-up with nothing to undo.
+    std::optional<HostConfig> hostConfig = readConfig(w, kHostConfigFile, &loadHostConfig);
+    std::optional<AdNetworkConfig> adConfig = readConfig(w, kAdNetworkConfigFile, &loadAdNetworkConfig);
     physics_ = std::make_unique<PhysicsWorld>(w);
     w.addService(*physics_);
     nav_ = std::make_unique<NavWorld>(w);
@@ -107,25 +128,14 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     w.addService(*vibration_);
     host_ = std::make_unique<DesktopHost>(w, options_.mode == RunMode::Window ? HostMode::Window : HostMode::Headless);
     w.addService<Host>(*host_);
-    // A bad host configuration is one clear log line; the host calls then fail into the log.
-    HostConfig hostConfig;
-    try {
-        hostConfig = loadHostConfig(w.contentPath(kHostConfigFile));
-    } catch (const LoadError& e) {
-        w.log().write(std::string("LoadError: ") + e.what());
-    }
-    if (options_.hostActivity) platformActivity_ = options_.hostActivity(w, hostConfig);
-    activity_ = std::make_unique<DesktopActivity>(w, *host_, std::move(hostConfig), options_.mode == RunMode::Window);
+    // Without a host configuration the host calls fail into the log.
+    if (!hostConfig) hostConfig.emplace();
+    if (options_.hostActivity) platformActivity_ = options_.hostActivity(w, *hostConfig);
+    activity_ = std::make_unique<DesktopActivity>(w, *host_, std::move(*hostConfig), options_.mode == RunMode::Window);
     // The desktop activity stays for its placeholders and queries, which a platform's own host
     // leaves unused.
     w.addService<HostActivity>(platformActivity_ ? *platformActivity_ : *activity_);
-    AdNetworkConfig adConfig;
-    try {
-        adConfig = loadAdNetworkConfig(w.contentPath(kAdNetworkConfigFile));
-    } catch (const LoadError& e) {
-        w.log().write(std::string("LoadError: ") + e.what());
-    }
-    adNetwork_ = std::make_unique<DesktopAdNetwork>(w, std::move(adConfig));
+    adNetwork_ = std::make_unique<DesktopAdNetwork>(w, adConfig ? std::move(*adConfig) : AdNetworkConfig{});
     w.addService<AdNetwork>(*adNetwork_);
 
     queries_->addPrefix("audio", [this](const std::string& rest) {

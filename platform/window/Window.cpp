@@ -179,10 +179,25 @@ bool Window::pumpEvents(Input& input, ScreenInfo& screen) {
     return !quit_;
 }
 
+bool Window::pumpEvents(World& world) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e, world);
+    return !quit_;
+}
+
+void Window::handleEvent(const SDL_Event& e, World& world) {
+    handleEvent(e, world.input(), world.screen());
+    if (background_) {
+        background_ = false;
+        world.enterBackground();
+    }
+}
+
 void Window::handleEvent(const SDL_Event& e, Input& input, ScreenInfo& screen) {
     switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
-    case SDL_APP_WILLENTERBACKGROUND: background_ = true; break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_TERMINATING: background_ = true; break; // the system may end the app after either
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background_ = true;

@@ -39,18 +39,15 @@ public:
     // Reads every waiting event into `input` (and the screen size into `screen` on a resize).
     // False once the window was closed or the app asked to quit.
     bool pumpEvents(Input& input, ScreenInfo& screen);
-    // Also tells the world when the app goes to the background (minimised, or the phone's
-    // home key), so what must survive is saved while the process still runs.
-    bool pumpEvents(World& world) {
-        const bool open = pumpEvents(world.input(), world.screen());
-        if (background_) {
-            background_ = false;
-            world.enterBackground();
-        }
-        return open;
-    }
-    // One event; pumpEvents calls this for each. Public so tests can feed made-up events.
+    // The same for a world, which is also told at once when the app goes to the background
+    // (minimised, the phone's home key, the system ending it), so what must survive is saved
+    // while the process still runs.
+    bool pumpEvents(World& world);
+    // One event; pumpEvents calls these for each. Public so tests can feed made-up events.
     void handleEvent(const SDL_Event& e, Input& input, ScreenInfo& screen);
+    // The background event reaches the world before this returns: on a phone SDL stops this
+    // thread in the next poll once the app is paused, and the system may end it there.
+    void handleEvent(const SDL_Event& e, World& world);
 
     void swap();
     // Asks for a new window size; the resize event updates the screen on the next pump.

@@ -128,10 +128,11 @@ TEST(MoreApps, TheAddressComesFromTheContentAndOnlyWebAddressesOpen) {
         const char* logged;
     };
     const Case cases[] = {
-        {nullptr, "MoreApps: cannot open"},
-        {"{ \"moreApps\": 3 }", "at /moreApps: expected an address"},
+        {nullptr, "links.json: cannot open"},
+        {"{ \"moreApps\": 3 }", "at /moreApps: expected an http: or https: address"},
         {"not json", "is not a JSON object"},
-        {"{ \"moreApps\": \"file:///etc/passwd\" }", "openUrl: refused"},
+        {"{ \"moreApps\": \"file:///etc/passwd\" }", "at /moreApps: expected an http: or https: address"},
+        {"{ \"moreApps\": \"https://example.org/dev\", \"more\": 1 }", "at /more: unknown key"},
         {"{ \"moreApps\": \"https://example.org/dev\" }", "openUrl: https://example.org/dev"},
     };
     for (const Case& c : cases) {

@@ -5,12 +5,14 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
+#include "platform/settings/Settings.h"
 #include "platform/window/Window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace platform::testing {
 namespace {
@@ -201,6 +203,69 @@ TEST_F(WindowTest, TheRendererDrawsIntoTheWindow) {
     EXPECT_LT(c2[1], 30);
     EXPECT_GT(img.pixel(img.width / 4, img.height / 2)[1], 100) << "and only the middle: sky beside it";
     world.removeService(renderer);
+}
+
+} // namespace
+} // namespace platform::testing
+
+namespace platform::testing {
+namespace {
+
+// Stored settings reach the disk the moment the app is sent away, not at the next frame's end:
+// on a phone the next frame may never come. No window is needed for the events themselves.
+TEST(WindowBackground, GoingAwaySavesTheSettingsAtOnce) {
+    struct Case {
+        const char* what;
+        Uint32 type;
+        Uint8 windowEvent;
+        bool saves;
+    };
+    const Case cases[] = {
+        {"will enter background", SDL_APP_WILLENTERBACKGROUND, 0, true},
+        {"terminating", SDL_APP_TERMINATING, 0, true},
+        {"minimised", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, true},
+        {"focus lost", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {"a key", SDL_KEYDOWN, 0, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string dir = ::testing::TempDir() + "window-background-" + std::to_string(n++);
+        std::filesystem::remove_all(dir);
+        Registry registry;
+        World world(registry);
+        Settings settings(world, dir);
+        world.addService(settings);
+        settings.setInt("Mission", 4); // changed after the last frame's end
+        SDL_Event e{};
+        e.type = c.type;
+        e.window.event = c.windowEvent;
+        Window window;
+        window.handleEvent(e, world);
+        Registry r2;
+        World other(r2);
+        EXPECT_EQ(Settings(other, dir).getInt("Mission"), c.saves ? 4 : 0) << c.what;
+        world.removeService(settings);
+    }
+
+    // Through SDL's own queue, as the window's loop reads it.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    const std::string dir = ::testing::TempDir() + "window-background-pumped";
+    std::filesystem::remove_all(dir);
+    Registry registry;
+    World world(registry);
+    Settings settings(world, dir);
+    world.addService(settings);
+    settings.setInt("Mission", 5);
+    SDL_Event e{};
+    e.type = SDL_APP_WILLENTERBACKGROUND;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    Window window;
+    EXPECT_TRUE(window.pumpEvents(world));
+    Registry r2;
+    World other(r2);
+    EXPECT_EQ(Settings(other, dir).getInt("Mission"), 5);
+    world.removeService(settings);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 } // namespace
