@@ -4,6 +4,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
@@ -13,6 +14,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -64,6 +66,51 @@ RayWorld& rayWorld() {
     return rw;
 }
 
+// Hills of 20,000 triangles (a mesh collider stretched to twice its height) under 600 boxes,
+// spheres and capsules, shot at from above at shallow angles, so many rays graze the slopes.
+struct MeshRayWorld {
+    Registry reg;
+    World w{reg};
+    PhysicsWorld phys{w};
+    std::vector<Ray> rays;
+
+    MeshRayWorld() {
+        registerPhysicsTypes(reg);
+        w.addService(phys);
+        auto hills = std::make_shared<MeshData>(MeshData::plane(200, 100));
+        auto height = [](float x, float z) { return 1.5f * std::sin(x * 0.11f) * std::cos(z * 0.07f) + std::sin(x * 0.31f + z * 0.23f) * 0.3f; };
+        for (Vec3& p : hills->positions) p.y = height(p.x, p.z);
+        hills->computeBounds();
+        SceneObject& ground = w.createObject("Hills");
+        ground.transform().setLocalScale({1, 2, 1});
+        ground.addComponent<MeshCollider>().setMesh(hills);
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> xz(-95, 95), size(0.3f, 3), unit(-1, 1), down(-0.3f, -0.02f);
+        for (int i = 0; i < 600; ++i) {
+            SceneObject& o = w.createObject("Thing");
+            const float x = xz(rng), z = xz(rng);
+            o.transform().setPosition({x, 2 * height(x, z) + 0.5f, z});
+            o.transform().setEulerAngles({0, xz(rng) * 1.8f, 0});
+            switch (i % 3) {
+            case 0: o.addComponent<BoxCollider>().setSize({size(rng), size(rng), size(rng)}); break;
+            case 1: o.addComponent<SphereCollider>().setRadius(size(rng) * 0.5f); break;
+            default: o.addComponent<CapsuleCollider>().setHeight(size(rng) + 1); break;
+            }
+        }
+        for (int i = 0; i < 512; ++i) {
+            Vec3 o{xz(rng), 5, xz(rng)};
+            Vec3 d = glm::normalize(Vec3{unit(rng), down(rng), unit(rng)});
+            rays.push_back({o, d});
+        }
+        phys.sync();
+    }
+};
+
+MeshRayWorld& meshRayWorld() {
+    static MeshRayWorld rw;
+    return rw;
+}
+
 constexpr float kRayLength = 100.0f;
 
 // Bullet's own nearest hit, the way a game without our layer would ask for it.
@@ -89,7 +136,8 @@ struct RayCheck {
     std::string firstFault; // ours wrong: the first such ray, with every answer
 };
 
-RayCheck checkRays(RayWorld& rw) {
+template <class W>
+RayCheck checkRays(W& rw) {
     using namespace platform::test;
     RayCheck rc;
     btCollisionWorld& bw = rw.phys.bullet();
@@ -136,9 +184,8 @@ RayCheck checkRays(RayWorld& rw) {
 }
 
 // Speed is only reported for a cast that passed the check: a wrong hit stops the benchmark.
-void BM_Raycast_ours(benchmark::State& st) {
-    RayWorld& rw = rayWorld();
-    static const RayCheck rc = checkRays(rw);
+template <class W>
+void raycastOurs(benchmark::State& st, W& rw, const RayCheck& rc) {
     st.counters["rays"] = rc.rays;
     st.counters["agreed"] = rc.agreed;
     st.counters["bullet_wrong"] = rc.bulletWrong;
@@ -163,8 +210,8 @@ void BM_Raycast_ours(benchmark::State& st) {
     st.counters["hit%"] = double(hits) * 100 / double(st.iterations());
 }
 
-void BM_Raycast_raw(benchmark::State& st) {
-    RayWorld& rw = rayWorld();
+template <class W>
+void raycastRaw(benchmark::State& st, W& rw) {
     btDiscreteDynamicsWorld& bw = rw.phys.bullet();
     size_t i = 0, hits = 0;
     for (auto _ : st) {
@@ -175,8 +222,21 @@ void BM_Raycast_raw(benchmark::State& st) {
     st.counters["hit%"] = double(hits) * 100 / double(st.iterations());
 }
 
+void BM_Raycast_ours(benchmark::State& st) {
+    static const RayCheck rc = checkRays(rayWorld());
+    raycastOurs(st, rayWorld(), rc);
+}
+void BM_Raycast_raw(benchmark::State& st) { raycastRaw(st, rayWorld()); }
+void BM_RaycastHills_ours(benchmark::State& st) {
+    static const RayCheck rc = checkRays(meshRayWorld());
+    raycastOurs(st, meshRayWorld(), rc);
+}
+void BM_RaycastHills_raw(benchmark::State& st) { raycastRaw(st, meshRayWorld()); }
+
 BENCHMARK(BM_Raycast_ours);
 BENCHMARK(BM_Raycast_raw);
+BENCHMARK(BM_RaycastHills_ours);
+BENCHMARK(BM_RaycastHills_raw);
 
 // 1,000 controllers on a floor in a grid, each with a wall beside it when `walls`.
 struct CrowdWorld {
