@@ -61,8 +61,7 @@ struct ClosestRay : ExactRayCallback {
         if (t < best) {
             best = t;
             normal = n;
-            m_collisionObject = co;
-            m_closestHitFraction = std::min(m_closestHitFraction, std::max((t - pieceFrom) / pieceLen, 0.0f));
+            object = co;
         }
     }
 };
@@ -78,11 +77,11 @@ struct AllRays : ExactRayCallback {
         Collider* c = colliderOf(co);
         for (RaycastHit& h : out)
             if (h.collider == c) {
-                if (t < h.distance) h.distance = t, h.normal = n, h.point = origin + dir * t;
+                if (t < h.distance) h.distance = t, h.normal = n, h.point = pointAt(t);
                 return;
             }
-        out.push_back({origin + dir * t, n, t, c, &c->object()});
-        m_collisionObject = co;
+        out.push_back({pointAt(t), n, t, c, &c->object()});
+        object = co;
     }
 };
 
@@ -809,6 +808,37 @@ float PhysicsWorld::rayLength(Vec3 origin, Vec3 d, float maxDistance, float infl
     return std::min(maxDistance, exit + 0.01f);
 }
 
+void ExactRayCallback::visit(const btCollisionObject* co) {
+    if (!wanted(co)) return;
+    const ColliderState& s = colliderOf(co)->physicsState();
+    double t;
+    glm::dvec3 n;
+    if (s.shape.kind == ColliderShape::Kind::Mesh) {
+        const double from = pieceFrom;
+        if (rayMesh(s, origin + dir * from, dir, double(pieceTo) - from, t, n)) hit(co, float(from + t), Vec3(n));
+    } else if (rayShape(s.shape, origin, dir, len, t, n)) {
+        hit(co, float(t), Vec3(n));
+    }
+}
+
+namespace {
+
+struct ExactRayLeaf : btDbvt::ICollide {
+    ExactRayCallback& cb;
+    explicit ExactRayLeaf(ExactRayCallback& c) : cb(c) {}
+    void Process(const btDbvtNode* leaf) override { cb.visit(static_cast<const btCollisionObject*>(leaf->data)); }
+};
+
+} // namespace
+
+void exactRayTest(RayBroadphase& broadphase, ExactRayCallback& cb, float from, float to, uint32_t layerMask) {
+    constexpr float kSlack = 1e-3f;
+    cb.pieceFrom = from;
+    cb.pieceTo = to;
+    ExactRayLeaf leaf(cb);
+    broadphase.rayTest(toBt(cb.pointAt(from)), toBt(cb.pointAt(to)), leaf, layerMask, kSlack);
+}
+
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                            Triggers triggers) {
     if (!checkRay("ray cast", origin, direction, maxDistance)) return false;
@@ -816,7 +846,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     const Vec3 d = glm::normalize(direction);
     const float len = rayLength(origin, d, maxDistance, 0);
     if (len <= 0) return false;
-    ClosestRay cb(origin, d, len, layerMask, triggers);
+    ClosestRay cb(origin, direction, len, layerMask, triggers);
     // Bullet's tree walk meets everything along the ray, nearest or not: a long ray through a
     // crowd would test every rifleman on its line. Going out in growing pieces, the walk stops
     // with the first piece that holds the nearest hit. Whatever has a hit inside a piece
@@ -824,17 +854,14 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     constexpr float kFirstPiece = 4.0f, kGrowth = 4.0f, kOverlap = 1e-3f;
     float from = 0, to = std::min(len, kFirstPiece);
     for (;;) {
-        cb.pieceFrom = from;
-        cb.pieceLen = to - from;
-        cb.m_closestHitFraction = cb.m_collisionObject ? std::clamp((cb.best - from) / cb.pieceLen, 0.0f, 1.0f) : 1.0f;
-        impl_->broadphase.rayTest(toBt(origin + d * from), toBt(origin + d * to), cb, layerMask);
-        if ((cb.m_collisionObject && cb.best <= to) || to >= len) break;
+        exactRayTest(impl_->broadphase, cb, from, to, layerMask);
+        if ((cb.object && cb.best <= to) || to >= len) break;
         from = std::max(0.0f, to - kOverlap);
         to = std::min(len, to * kGrowth);
     }
-    if (!cb.m_collisionObject || cb.best > maxDistance) return false;
-    Collider* c = colliderOf(cb.m_collisionObject);
-    hit = {origin + d * cb.best, cb.normal, cb.best, c, &c->object()};
+    if (!cb.object || cb.best > maxDistance) return false;
+    Collider* c = colliderOf(cb.object);
+    hit = {cb.pointAt(cb.best), cb.normal, cb.best, c, &c->object()};
     return true;
 }
 
@@ -859,8 +886,8 @@ size_t PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, std::vector<Raycast
     const Vec3 d = glm::normalize(direction);
     const float len = rayLength(origin, d, maxDistance, 0);
     if (len <= 0) return 0;
-    AllRays cb(origin, d, len, layerMask, triggers, out);
-    impl_->broadphase.rayTest(toBt(origin), toBt(origin + d * len), cb, layerMask);
+    AllRays cb(origin, direction, len, layerMask, triggers, out);
+    exactRayTest(impl_->broadphase, cb, 0, len, layerMask);
     std::erase_if(out, [&](const RaycastHit& h) { return h.distance > maxDistance; });
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out.size();

@@ -10,24 +10,6 @@ namespace {
 // settling by a hair does not take its leaf out of the tree and back in every step.
 constexpr btScalar kLeafMargin = 0.05f;
 
-// One leaf met by the ray: what Bullet's own world ray test does with it.
-struct RayLeaf : btDbvt::ICollide {
-    btTransform from, to;
-    btCollisionWorld::RayResultCallback& cb;
-    RayLeaf(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& c) : cb(c) {
-        from.setIdentity();
-        from.setOrigin(f);
-        to.setIdentity();
-        to.setOrigin(t);
-    }
-    void Process(const btDbvtNode* leaf) override {
-        if (cb.m_closestHitFraction == btScalar(0)) return;
-        auto* co = static_cast<btCollisionObject*>(leaf->data);
-        if (cb.needsCollision(co->getBroadphaseHandle()))
-            btCollisionWorld::rayTestSingle(from, to, co, co->getCollisionShape(), co->getWorldTransform(), cb);
-    }
-};
-
 } // namespace
 
 int RayBroadphase::treeFor(const btCollisionObject& o) {
@@ -88,8 +70,8 @@ void RayBroadphase::refile(btCollisionObject& o) {
     s.leaf = trees_[tree].insert(v, &o);
 }
 
-void RayBroadphase::rayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb,
-                            uint32_t layerMask) {
+void RayBroadphase::rayTest(const btVector3& from, const btVector3& to, btDbvt::ICollide& leaf, uint32_t layerMask,
+                            btScalar slack) {
     // As Bullet sets up its own walk.
     btVector3 dir = to - from;
     dir.normalize();
@@ -97,11 +79,11 @@ void RayBroadphase::rayTest(const btVector3& from, const btVector3& to, btCollis
     for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
     unsigned int signs[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
     const btScalar lambdaMax = dir.dot(to - from);
-    RayLeaf leaf(from, to, cb);
-    const btVector3 none(0, 0, 0);
-    trees_[Seen].rayTestInternal(trees_[Seen].m_root, from, to, inverse, signs, lambdaMax, none, none, stack_, leaf);
+    // The walk sweeps a box from -slack to +slack along the ray, which grows every leaf by it.
+    const btVector3 lo(-slack, -slack, -slack), hi(slack, slack, slack);
+    trees_[Seen].rayTestInternal(trees_[Seen].m_root, from, to, inverse, signs, lambdaMax, lo, hi, stack_, leaf);
     if ((layerMask >> kIgnoreRaycastLayer) & 1u)
-        trees_[Unseen].rayTestInternal(trees_[Unseen].m_root, from, to, inverse, signs, lambdaMax, none, none, stack_,
+        trees_[Unseen].rayTestInternal(trees_[Unseen].m_root, from, to, inverse, signs, lambdaMax, lo, hi, stack_,
                                        leaf);
 }
 

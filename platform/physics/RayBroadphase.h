@@ -28,10 +28,11 @@ public:
     // whenever either changes while the object is in the world.
     void refile(btCollisionObject& o);
 
-    // Bullet's world ray test (the same callback calls, in tree order) over the trees whose
-    // objects `layerMask` can see. Objects the mask leaves out may not be offered at all.
-    void rayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb,
-                 uint32_t layerMask);
+    // Hands every leaf along the ray, in the trees whose objects `layerMask` can see, to
+    // `leaf` in tree order; each leaf is taken `slack` larger on every side. Objects the mask
+    // leaves out may not be offered at all.
+    void rayTest(const btVector3& from, const btVector3& to, btDbvt::ICollide& leaf, uint32_t layerMask,
+                 btScalar slack);
     using btDbvtBroadphase::rayTest;
 
     // Objects in the ray trees, for tests.
