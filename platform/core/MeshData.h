@@ -35,9 +35,6 @@ struct MeshData {
     // Reads an OBJ file (v, vt, vn, f with polygons fanned into triangles). Throws LoadError
     // with the file and line on a malformed file.
     static MeshData loadObj(const std::string& path);
-    // The same from the file's text; `path` names it in errors. Numbers are finite and whole
-    // tokens ("1e39", "nan" and "3junk" are errors).
-    static MeshData parseObj(const std::string& text, const std::string& path);
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/core/MeshData.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RayBroadphase.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -85,7 +86,7 @@ struct SameObjectFilter : btOverlapFilterCallback {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    RayBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     SameObjectFilter filter;
@@ -124,42 +125,43 @@ inline btCollisionObject* activeObject(Collider& c) {
 inline Collider* colliderOf(const btCollisionObject* o) { return static_cast<Collider*>(o->getUserPointer()); }
 
 // Exact ray test against a primitive shape; false for meshes or a miss. `dir` is unit length.
+// Worked in double precision (see Collider.cpp); the normal is unit length.
+bool rayShape(const ColliderShape& s, const glm::dvec3& origin, const glm::dvec3& dir, double maxDist, double& t,
+              glm::dvec3& normal);
 bool rayShape(const ColliderShape& s, Vec3 origin, Vec3 dir, float maxDist, float& t, Vec3& normal);
+// Exact ray test against a mesh collider's triangles (either side), found through its
+// triangle tree; false for other shapes or a miss. `dir` is unit length.
+bool rayMesh(const ColliderState& s, const glm::dvec3& origin, const glm::dvec3& dir, double maxDist, double& t,
+             glm::dvec3& normal);
 
-// Ray query on Bullet's broadphase with our own exact tests for primitive shapes (Bullet's
-// ray-versus-convex cast is slower and only good to about a millimetre); meshes go through
-// Bullet's triangle ray test. Derived classes say which objects count and take the hits.
-struct ExactRayCallback : btCollisionWorld::RayResultCallback {
-    Vec3 origin, dir;
+// Ray query: Bullet's broadphase tree finds what lies along the ray, and every shape is then
+// tested exactly by us, with the ray kept in double precision. Bullet's own ray-versus-convex
+// cast is slower and misjudges grazing rays by millimetres to centimetres; its triangle test
+// accepts points up to a ten-thousandth of a triangle's size beyond its edges (2 cm on a
+// 200 m ground triangle) and turns normals wrongly under a stretched scale. Derived classes
+// say which objects count and take the hits.
+struct ExactRayCallback {
+    glm::dvec3 origin, dir;
     float len;
-    // The stretch of the ray handed to Bullet (from, length): all of it, or one piece of it
-    // when a nearest-hit query goes out piece by piece. Distances are always from `origin`.
-    float pieceFrom = 0, pieceLen;
-    ExactRayCallback(Vec3 o, Vec3 d, float l) : origin(o), dir(d), len(l), pieceLen(l) {}
+    const btCollisionObject* object = nullptr; // set by derived classes once something is hit
+    // `direction` need not be unit length.
+    ExactRayCallback(Vec3 o, Vec3 direction, float l) : origin(o), dir(glm::normalize(glm::dvec3(direction))), len(l) {}
+    Vec3 pointAt(float t) const { return Vec3(origin + dir * double(t)); }
+    virtual ~ExactRayCallback() = default;
+    // The stretch of the ray being walked (distances from `origin`).
+    float pieceFrom = 0, pieceTo = 0;
     virtual bool wanted(const btCollisionObject* co) const = 0;
     virtual void hit(const btCollisionObject* co, float t, Vec3 normal) = 0;
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!wanted(co)) return false;
-        const ColliderShape& s = colliderOf(co)->physicsState().shape;
-        if (s.kind == ColliderShape::Kind::Mesh) return true;
-        float t;
-        Vec3 n;
-        // Bullet's query callbacks are const; the hit is our result, not its state.
-        if (rayShape(s, origin, dir, len, t, n)) const_cast<ExactRayCallback*>(this)->hit(co, t, n);
-        return false;
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
-        Vec3 n = inWorld ? toVec(r.m_hitNormalLocal)
-                         : toVec(r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
-        const float l = glm::length(n);
-        n = l > 0 ? n / l : n;
-        if (glm::dot(n, dir) > 0) n = -n;
-        hit(r.m_collisionObject, pieceFrom + r.m_hitFraction * pieceLen, n);
-        return m_closestHitFraction;
-    }
+    // Tests one object the tree walk met: a primitive along the whole ray (it costs the same),
+    // a mesh along the walked piece only (a later piece meets the mesh again if it reaches on).
+    void visit(const btCollisionObject* co);
 };
+
+// Walks the ray trees that `layerMask` can see along the callback's ray from distance `from`
+// to `to` and visits what they hold there. The walk looks a millimetre wider than the ray: a
+// resting object's leaf is exactly as large as its shape, and a ray that lies in the plane of
+// a box's face (or grazes it within rounding) would pass the leaf, and the box, by.
+void exactRayTest(RayBroadphase& broadphase, ExactRayCallback& cb, float from, float to, uint32_t layerMask);
 
 // Takes every joint off a body before it leaves the physics world for good.
 void dropJointsOf(btDiscreteDynamicsWorld& world, btRigidBody& body);

@@ -98,7 +98,7 @@ struct Probe : ExactRayCallback {
         : ExactRayCallback(o, d, l), self(s), owner(w) {}
     bool wanted(const btCollisionObject* co) const override { return solidForController(co, self, owner); }
     void hit(const btCollisionObject* co, float t, Vec3 n) override {
-        if (t < best) best = t, normal = n, m_collisionObject = co;
+        if (t < best) best = t, normal = n, object = co;
     }
 };
 
@@ -185,8 +185,8 @@ struct Mover {
     bool ray(Vec3 from, Vec3 delta, float& distance, Vec3& normal) const {
         const float len = glm::length(delta);
         Probe cb(from, delta / len, len, &self, owner);
-        world.rayTest(toBt(from), toBt(from + delta), cb);
-        if (!cb.m_collisionObject) return false;
+        exactRayTest(static_cast<RayBroadphase&>(*world.getBroadphase()), cb, 0, len, kAllLayers);
+        if (!cb.object) return false;
         distance = cb.best;
         normal = cb.normal;
         return true;

@@ -61,8 +61,7 @@ struct ClosestRay : ExactRayCallback {
         if (t < best) {
             best = t;
             normal = n;
-            m_collisionObject = co;
-            m_closestHitFraction = std::min(m_closestHitFraction, std::max((t - pieceFrom) / pieceLen, 0.0f));
+            object = co;
         }
     }
 };
@@ -78,11 +77,11 @@ struct AllRays : ExactRayCallback {
         Collider* c = colliderOf(co);
         for (RaycastHit& h : out)
             if (h.collider == c) {
-                if (t < h.distance) h.distance = t, h.normal = n, h.point = origin + dir * t;
+                if (t < h.distance) h.distance = t, h.normal = n, h.point = pointAt(t);
                 return;
             }
-        out.push_back({origin + dir * t, n, t, c, &c->object()});
-        m_collisionObject = co;
+        out.push_back({pointAt(t), n, t, c, &c->object()});
+        object = co;
     }
 };
 
@@ -133,8 +132,18 @@ bool validQuery(float v) { return std::isfinite(v) && v > 0; }
 bool SameObjectFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
         return false;
-    const Collider* a = colliderOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-    const Collider* b = colliderOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    // Two solid things of which neither is simulated (kinematic bodies, static colliders,
+    // controllers) can neither push each other nor tell each other anything: a crowd of
+    // kinematic riflemen shoulder to shoulder must not cost a contact test per pair and step.
+    // Triggers still meet everything. (Bullet updates kinematic bodies every step, so a pair
+    // let out here is asked again each step: a collider made a trigger is met at once.)
+    if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() && o0->hasContactResponse() &&
+        o1->hasContactResponse())
+        return false;
+    const Collider* a = colliderOf(o0);
+    const Collider* b = colliderOf(o1);
     return !(a && b && &a->object() == &b->object());
 }
 
@@ -417,6 +426,7 @@ struct PhysicsSync {
         if (dynamic_cast<CharacterController*>(&c)) flags |= kFlagController;
         s.object.setUserIndex(c.layer());
         s.object.setUserIndex2(flags);
+        m.broadphase.refile(s.object);
         int cf = btCollisionObject::CF_STATIC_OBJECT;
         if (c.isTrigger()) cf |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         s.object.setCollisionFlags(cf);
@@ -798,6 +808,37 @@ float PhysicsWorld::rayLength(Vec3 origin, Vec3 d, float maxDistance, float infl
     return std::min(maxDistance, exit + 0.01f);
 }
 
+void ExactRayCallback::visit(const btCollisionObject* co) {
+    if (!wanted(co)) return;
+    const ColliderState& s = colliderOf(co)->physicsState();
+    double t;
+    glm::dvec3 n;
+    if (s.shape.kind == ColliderShape::Kind::Mesh) {
+        const double from = pieceFrom;
+        if (rayMesh(s, origin + dir * from, dir, double(pieceTo) - from, t, n)) hit(co, float(from + t), Vec3(n));
+    } else if (rayShape(s.shape, origin, dir, len, t, n)) {
+        hit(co, float(t), Vec3(n));
+    }
+}
+
+namespace {
+
+struct ExactRayLeaf : btDbvt::ICollide {
+    ExactRayCallback& cb;
+    explicit ExactRayLeaf(ExactRayCallback& c) : cb(c) {}
+    void Process(const btDbvtNode* leaf) override { cb.visit(static_cast<const btCollisionObject*>(leaf->data)); }
+};
+
+} // namespace
+
+void exactRayTest(RayBroadphase& broadphase, ExactRayCallback& cb, float from, float to, uint32_t layerMask) {
+    constexpr float kSlack = 1e-3f;
+    cb.pieceFrom = from;
+    cb.pieceTo = to;
+    ExactRayLeaf leaf(cb);
+    broadphase.rayTest(toBt(cb.pointAt(from)), toBt(cb.pointAt(to)), leaf, layerMask, kSlack);
+}
+
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                            Triggers triggers) {
     if (!checkRay("ray cast", origin, direction, maxDistance)) return false;
@@ -805,7 +846,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     const Vec3 d = glm::normalize(direction);
     const float len = rayLength(origin, d, maxDistance, 0);
     if (len <= 0) return false;
-    ClosestRay cb(origin, d, len, layerMask, triggers);
+    ClosestRay cb(origin, direction, len, layerMask, triggers);
     // Bullet's tree walk meets everything along the ray, nearest or not: a long ray through a
     // crowd would test every rifleman on its line. Going out in growing pieces, the walk stops
     // with the first piece that holds the nearest hit. Whatever has a hit inside a piece
@@ -813,17 +854,14 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     constexpr float kFirstPiece = 4.0f, kGrowth = 4.0f, kOverlap = 1e-3f;
     float from = 0, to = std::min(len, kFirstPiece);
     for (;;) {
-        cb.pieceFrom = from;
-        cb.pieceLen = to - from;
-        cb.m_closestHitFraction = cb.m_collisionObject ? std::clamp((cb.best - from) / cb.pieceLen, 0.0f, 1.0f) : 1.0f;
-        impl_->world.rayTest(toBt(origin + d * from), toBt(origin + d * to), cb);
-        if ((cb.m_collisionObject && cb.best <= to) || to >= len) break;
+        exactRayTest(impl_->broadphase, cb, from, to, layerMask);
+        if ((cb.object && cb.best <= to) || to >= len) break;
         from = std::max(0.0f, to - kOverlap);
         to = std::min(len, to * kGrowth);
     }
-    if (!cb.m_collisionObject || cb.best > maxDistance) return false;
-    Collider* c = colliderOf(cb.m_collisionObject);
-    hit = {origin + d * cb.best, cb.normal, cb.best, c, &c->object()};
+    if (!cb.object || cb.best > maxDistance) return false;
+    Collider* c = colliderOf(cb.object);
+    hit = {cb.pointAt(cb.best), cb.normal, cb.best, c, &c->object()};
     return true;
 }
 
@@ -848,8 +886,8 @@ size_t PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, std::vector<Raycast
     const Vec3 d = glm::normalize(direction);
     const float len = rayLength(origin, d, maxDistance, 0);
     if (len <= 0) return 0;
-    AllRays cb(origin, d, len, layerMask, triggers, out);
-    impl_->world.rayTest(toBt(origin), toBt(origin + d * len), cb);
+    AllRays cb(origin, direction, len, layerMask, triggers, out);
+    exactRayTest(impl_->broadphase, cb, 0, len, layerMask);
     std::erase_if(out, [&](const RaycastHit& h) { return h.distance > maxDistance; });
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out.size();

@@ -61,6 +61,51 @@ TEST_F(ContactTest, TriggersReportEnterAndExit) {
     EXPECT_NEAR(b.transform().position().y, 0.5f, 0.02f);
 }
 
+// Kinematic bodies and static colliders never push one another, so they report no collision
+// (and a crowd of them costs no contact tests); triggers still see them come and go, also a
+// collider made a trigger while the body already stands in it.
+TEST_F(ContactTest, KinematicBodiesTouchOnlyWhatCanRespond) {
+    SceneObject& fl = floor();
+    auto& floorLog = fl.addComponent<Recorder>();
+    auto kinematic = [&](const char* name, Vec3 at) -> Recorder& {
+        SceneObject& o = w.createObject(name);
+        o.transform().setPosition(at);
+        o.addComponent<CapsuleCollider>().setRadius(0.4f);
+        o.addComponent<RigidBody>().setKinematic(true);
+        return o.addComponent<Recorder>();
+    };
+    Recorder& a = kinematic("A", {0, 0.5f, 0}); // sunk into the floor and into B
+    Recorder& b = kinematic("B", {0.5f, 0.5f, 0});
+    SceneObject& post = box("Post", {0.5f, 0.5f, 0.5f}, {0.5f, 2, 0.5f}); // in B too
+    auto& postLog = post.addComponent<Recorder>();
+    SceneObject& zone = box("Zone", {-3, 0.5f, 0}, {1, 1, 1});
+    zone.getComponent<Collider>()->setTrigger(true);
+    auto& zoneLog = zone.addComponent<Recorder>();
+    frames(10);
+    EXPECT_TRUE(floorLog.events.empty());
+    EXPECT_TRUE(postLog.events.empty());
+    EXPECT_TRUE(b.events.empty());
+
+    a.transform().setPosition({-3, 0.5f, 0});
+    frames(5);
+    EXPECT_EQ(a.events, Events{"enter Zone"});
+    EXPECT_EQ(zoneLog.events, Events{"enter A"});
+    post.getComponent<Collider>()->setTrigger(true);
+    frames(5);
+    EXPECT_EQ(b.events, Events{"enter Post"});
+    EXPECT_EQ(postLog.events, Events{"enter B"});
+
+    // A dynamic ball still lands on the floor and on the kinematic body.
+    SceneObject& ball1 = ball({6, 3, 0});
+    SceneObject& stand = w.createObject("Stand");
+    stand.transform().setPosition({6, 1, 0});
+    stand.addComponent<BoxCollider>().setSize({1, 0.2f, 1});
+    stand.addComponent<RigidBody>().setKinematic(true);
+    frames(100);
+    EXPECT_NEAR(ball1.transform().position().y, 1.6f, 0.05f);
+    EXPECT_EQ(floorLog.events, Events{});
+}
+
 TEST_F(ContactTest, SwitchedOffCollidersTouchNothing) {
     SceneObject& fl = floor();
     auto& floorLog = fl.addComponent<Recorder>();

@@ -117,6 +117,59 @@ TEST_F(QueryTest, LayerMasksAndTriggers) {
     EXPECT_EQ(hit.object->name(), "Near");
 }
 
+// Rays keep what they never see (the ignore-raycast layer) in a tree of their own; an object
+// must change trees when its layer changes in the world, and be found where it has moved to.
+TEST_F(QueryTest, RaysFollowLayerChangesAndMovesOfObjectsInTheWorld) {
+    box("Far", {0, 0, 20}, {2, 2, 1});
+    // A rifleman's capsule on a kinematic body, and a crate on a dynamic one.
+    SceneObject& man = w.createObject("Man");
+    man.transform().setPosition({0, 0, 5});
+    man.addComponent<CapsuleCollider>().setHeight(2);
+    man.addComponent<RigidBody>().setKinematic(true);
+    SceneObject& crate = box("Crate", {3, 5, 5}, {1, 1, 1});
+    crate.addComponent<RigidBody>();
+    RaycastHit hit;
+    auto first = [&](Vec3 from, uint32_t mask = kDefaultRaycastLayers) {
+        return phys.raycast(from, {0, 0, 1}, hit, kUnlimited, mask) ? hit.object->name() : std::string("none");
+    };
+    auto& cap = *man.getComponent<Collider>();
+    EXPECT_EQ(first({0, 0, 0}), "Man");
+    cap.setLayer(kIgnoreRaycastLayer);
+    EXPECT_EQ(first({0, 0, 0}), "Far");
+    EXPECT_EQ(first({0, 0, 0}, kAllLayers), "Man");
+    EXPECT_EQ(first({0, 0, 0}, 1u << kIgnoreRaycastLayer), "Man");
+    cap.setLayer(4);
+    EXPECT_EQ(first({0, 0, 0}, 1u << 4), "Man");
+    EXPECT_EQ(first({0, 0, 0}, 1u << kIgnoreRaycastLayer), "none");
+    cap.setLayer(kIgnoreRaycastLayer);
+    EXPECT_EQ(first({0, 0, 0}, 1u << kIgnoreRaycastLayer), "Man");
+    cap.setLayer(0);
+    EXPECT_EQ(first({0, 0, 0}), "Man");
+    // The same for a plain collider that arrives on that layer.
+    SceneObject& post = box("Post", {0, 0, 3}, {1, 1, 1});
+    post.getComponent<Collider>()->setLayer(kIgnoreRaycastLayer);
+    EXPECT_EQ(first({0, 0, 0}), "Man");
+    post.getComponent<Collider>()->setLayer(0);
+    EXPECT_EQ(first({0, 0, 0}), "Post");
+    w.destroy(post);
+    w.step(0.02f);
+
+    // The crate falls with nothing under it: rays meet it where the simulation put it.
+    EXPECT_EQ(first({3, 5, 0}), "Crate");
+    frames(40);
+    const float y = crate.transform().position().y;
+    ASSERT_LT(y, 3.0f);
+    EXPECT_EQ(first({3, 5, 0}), "none");
+    EXPECT_EQ(first({3, y, 0}), "Crate");
+
+    // Gone, and its place taken by a new one.
+    w.destroy(man);
+    w.step(0.02f);
+    EXPECT_EQ(first({0, 0, 0}), "Far");
+    box("Wall", {0, 0, 10}, {2, 2, 1});
+    EXPECT_EQ(first({0, 0, 0}), "Wall");
+}
+
 TEST_F(QueryTest, ReshapedAndMovedCollidersAreSeenByTheNextQuery) {
     // A soldier's capsule: standing 2.1 high, crouching 1.6 (centre at half height).
     SceneObject& soldier = w.createObject("Soldier");

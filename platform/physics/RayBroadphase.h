@@ -1,0 +1,55 @@
+// Inside the physics folder only: Bullet's broadphase, with every collision object also kept
+// in a tree of its own for ray casts. What default rays see and what they never see (the
+// ignore-raycast layer, objects with no collider) live in separate trees, so a ray through a
+// crowd on that layer does not walk the crowd's part of the tree at all. Bullet's own trees
+// (pairs, sweeps, overlaps) are left exactly as they are.
+#pragma once
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class RayBroadphase : public btDbvtBroadphase {
+public:
+    RayBroadphase() = default;
+    RayBroadphase(const RayBroadphase&) = delete;
+    RayBroadphase& operator=(const RayBroadphase&) = delete;
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int group, int mask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+
+    // Puts an object in the world into the tree its layer and collider now call for; call it
+    // whenever either changes while the object is in the world.
+    void refile(btCollisionObject& o);
+
+    // Hands every leaf along the ray, in the trees whose objects `layerMask` can see, to
+    // `leaf` in tree order; each leaf is taken `slack` larger on every side. Objects the mask
+    // leaves out may not be offered at all.
+    void rayTest(const btVector3& from, const btVector3& to, btDbvt::ICollide& leaf, uint32_t layerMask,
+                 btScalar slack);
+    using btDbvtBroadphase::rayTest;
+
+    // Objects in the ray trees, for tests.
+    size_t rayObjects() const { return slots_.size() - free_.size(); }
+
+private:
+    enum Tree { Seen, Unseen, TreeCount };
+    struct Slot {
+        btDbvtNode* leaf = nullptr;
+        int tree = Seen;
+    };
+    static int treeFor(const btCollisionObject& o);
+
+    btDbvt trees_[TreeCount];
+    std::vector<Slot> slots_; // indexed by the object's user index 3
+    std::vector<int> free_;
+    btAlignedObjectArray<const btDbvtNode*> stack_;
+};
+
+} // namespace platform
