@@ -409,7 +409,9 @@ void World::takeMovedObjects(std::vector<SceneObject*>& out) {
     size_t kept = 0;
     for (SceneObject* o : out) {
         o->movedQueued_ = false;
-        if (o->live_) out[kept++] = o;
+        if (!o->live_) continue;
+        o->transform_.observe(); // its next move lists it again
+        out[kept++] = o;
     }
     out.resize(kept);
 }
