@@ -15,6 +15,9 @@ foreach(c ${clips})
 endforeach()
 file(GLOB configs ${CONTENT}/config/*.json)
 file(COPY ${configs} DESTINATION ${OUT}/fuzz_config)
+# Sounds: the effects (WAV) and one piece of music (Ogg Vorbis).
+file(GLOB sounds ${CONTENT}/sounds/*.wav)
+file(COPY ${sounds} ${CONTENT}/sounds/menu_music.ogg DESTINATION ${OUT}/fuzz_sound)
 # Options and stored settings have no files in the tree: the command lines the tests use, and
 # settings as the game writes them.
 file(WRITE ${OUT}/fuzz_options/scenario "--headless\n--scenario\ntests/scenarios/test_start.json\n--dump\nout.json\n")
