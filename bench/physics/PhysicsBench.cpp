@@ -4,141 +4,39 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
-#include "RayReferee.h"
+#include "RayWorlds.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 using namespace platform;
+using namespace platform::test;
 
 namespace {
 
-glm::dvec3 toVecD(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-
-// 2,000 boxes, spheres and capsules scattered over a 200 x 200 field on a floor.
-struct RayWorld {
-    Registry reg;
-    World w{reg};
-    PhysicsWorld phys{w};
-    std::vector<Ray> rays;
-
-    RayWorld() {
-        registerPhysicsTypes(reg);
-        w.addService(phys);
-        std::mt19937 rng(7);
-        std::uniform_real_distribution<float> xz(-100, 100), size(0.3f, 3), unit(-1, 1);
-        SceneObject& fl = w.createObject("Floor");
-        fl.transform().setPosition({0, -0.5f, 0});
-        fl.addComponent<BoxCollider>().setSize({220, 1, 220});
-        for (int i = 0; i < 1999; ++i) {
-            SceneObject& o = w.createObject("Thing");
-            o.transform().setPosition({xz(rng), size(rng), xz(rng)});
-            o.transform().setEulerAngles({0, xz(rng) * 1.8f, 0});
-            switch (i % 3) {
-            case 0: o.addComponent<BoxCollider>().setSize({size(rng), size(rng), size(rng)}); break;
-            case 1: o.addComponent<SphereCollider>().setRadius(size(rng) * 0.5f); break;
-            default: o.addComponent<CapsuleCollider>().setHeight(size(rng) + 1); break;
-            }
-        }
-        // Shots across the field, as a rifleman or the camera would fire them.
-        for (int i = 0; i < 512; ++i) {
-            Vec3 o{xz(rng), 1.6f, xz(rng)};
-            Vec3 d = glm::normalize(Vec3{unit(rng), unit(rng) * 0.1f, unit(rng)});
-            rays.push_back({o, d});
-        }
-        phys.sync();
-    }
-};
-
 RayWorld& rayWorld() {
-    static RayWorld rw;
+    static RayWorld rw(RayScene::Field);
     return rw;
 }
 
-constexpr float kRayLength = 100.0f;
-
-// Bullet's own nearest hit, the way a game without our layer would ask for it.
-btCollisionWorld::ClosestRayResultCallback rawRay(btCollisionWorld& bw, const Ray& r) {
-    const btVector3 from(r.origin.x, r.origin.y, r.origin.z);
-    const Vec3 e = r.origin + r.direction * kRayLength;
-    const btVector3 to(e.x, e.y, e.z);
-    btCollisionWorld::ClosestRayResultCallback cb(from, to);
-    cb.m_collisionFilterGroup = -1; // every group, like ours
-    bw.rayTest(from, to, cb);
-    return cb;
-}
-
-// Every ray of the set cast both ways and compared. Where the two disagree, the referee (exact
-// hits worked out from Bullet's own shape data, object by object) says which is wrong.
-struct RayCheck {
-    int rays = 0, agreed = 0, oursWrong = 0, bothRight = 0;
-    // Bullet's wrong answers: on the right object but off in point or normal, on an object the
-    // ray does not meet first (or at all), or a miss.
-    int bulletWrong = 0, bulletWrongPoint = 0, bulletWrongObject = 0, bulletWrongMiss = 0;
-    double oursWorstMm = 0;   // farthest any of our hits lies from the referee's point
-    double bulletWorstMm = 0; // the same for Bullet's hits on the right object
-    std::string firstFault; // ours wrong: the first such ray, with every answer
-};
-
-RayCheck checkRays(RayWorld& rw) {
-    using namespace platform::test;
-    RayCheck rc;
-    btCollisionWorld& bw = rw.phys.bullet();
-    const RayTolerance tol; // 1 mm, normal cosine 0.999
-    for (size_t i = 0; i < rw.rays.size(); ++i) {
-        const Ray& r = rw.rays[i];
-        ++rc.rays;
-        RaycastHit hit;
-        CastHit ours;
-        if (rw.phys.raycast(r.origin, r.direction, hit, kRayLength))
-            ours = {objectWithUserPointer(bw, hit.collider), hit.point, hit.normal};
-        const auto cb = rawRay(bw, r);
-        CastHit raw;
-        if (cb.hasHit()) raw = {cb.m_collisionObject, toVecD(cb.m_hitPointWorld), toVecD(cb.m_hitNormalWorld)};
-        const RefereeRay ref = refereeRay(bw, r.origin, r.direction, kRayLength);
-        const bool oursRight = refereeAccepts(ref, ours, tol) && ref.unsupported.empty();
-        if (!oursRight) {
-            ++rc.oursWrong;
-            if (rc.firstFault.empty())
-                rc.firstFault = "ray " + std::to_string(i) + ": ours " + describeHit(bw, r.origin, ours) + "; Bullet " +
-                                describeHit(bw, r.origin, raw) + "; referee " + describeReferee(bw, ref) +
-                                (ref.unsupported.empty() ? "" : "; cannot judge " + ref.unsupported.front());
-            continue;
-        }
-        if (const RefereeHit* h = ours.object ? ref.on(ours.object) : nullptr)
-            rc.oursWorstMm = std::max(rc.oursWorstMm, glm::distance(h->point, ours.point) * 1000);
-        if (sameHit(ours, raw, tol)) {
-            ++rc.agreed;
-        } else if (!refereeAccepts(ref, raw, tol)) {
-            ++rc.bulletWrong;
-            if (!raw.object) {
-                ++rc.bulletWrongMiss;
-            } else if (raw.object == ours.object) {
-                ++rc.bulletWrongPoint;
-                rc.bulletWorstMm = std::max(rc.bulletWorstMm, glm::distance(ref.on(raw.object)->point, raw.point) * 1000);
-            } else {
-                ++rc.bulletWrongObject;
-            }
-        } else {
-            ++rc.bothRight; // a tie the tolerance cannot split: both are right
-        }
-    }
-    return rc;
+RayWorld& meshRayWorld() {
+    static RayWorld rw(RayScene::Hills);
+    return rw;
 }
 
 // Speed is only reported for a cast that passed the check: a wrong hit stops the benchmark.
-void BM_Raycast_ours(benchmark::State& st) {
-    RayWorld& rw = rayWorld();
-    static const RayCheck rc = checkRays(rw);
+void raycastOurs(benchmark::State& st, RayWorld& rw, const RayCheck& rc) {
     st.counters["rays"] = rc.rays;
     st.counters["agreed"] = rc.agreed;
     st.counters["bullet_wrong"] = rc.bulletWrong;
@@ -163,8 +61,7 @@ void BM_Raycast_ours(benchmark::State& st) {
     st.counters["hit%"] = double(hits) * 100 / double(st.iterations());
 }
 
-void BM_Raycast_raw(benchmark::State& st) {
-    RayWorld& rw = rayWorld();
+void raycastRaw(benchmark::State& st, RayWorld& rw) {
     btDiscreteDynamicsWorld& bw = rw.phys.bullet();
     size_t i = 0, hits = 0;
     for (auto _ : st) {
@@ -175,8 +72,21 @@ void BM_Raycast_raw(benchmark::State& st) {
     st.counters["hit%"] = double(hits) * 100 / double(st.iterations());
 }
 
+void BM_Raycast_ours(benchmark::State& st) {
+    static const RayCheck rc = checkRays(rayWorld());
+    raycastOurs(st, rayWorld(), rc);
+}
+void BM_Raycast_raw(benchmark::State& st) { raycastRaw(st, rayWorld()); }
+void BM_RaycastHills_ours(benchmark::State& st) {
+    static const RayCheck rc = checkRays(meshRayWorld());
+    raycastOurs(st, meshRayWorld(), rc);
+}
+void BM_RaycastHills_raw(benchmark::State& st) { raycastRaw(st, meshRayWorld()); }
+
 BENCHMARK(BM_Raycast_ours);
 BENCHMARK(BM_Raycast_raw);
+BENCHMARK(BM_RaycastHills_ours);
+BENCHMARK(BM_RaycastHills_raw);
 
 // 1,000 controllers on a floor in a grid, each with a wall beside it when `walls`.
 struct CrowdWorld {

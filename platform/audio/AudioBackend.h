@@ -1,18 +1,22 @@
 // AudioBackend: what the AudioEngine asks of a sound device. Voices are started, moved and
 // stopped by id; the engine computes every gain (volume, mute, distance) itself, so backends
 // only play. Two implementations: OpenAL Soft for real sound and a null backend for headless
-// runs that records what was played.
+// runs that records what was played. Short clips come decoded whole; long ones (music) come as
+// a stream that the backend decodes a little ahead of what it plays.
 #pragma once
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Math.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 
-struct SoundData;
+class Log;
+struct Sound;
+class SoundStream;
 
 using VoiceId = uint32_t; // 0 = no voice
 
@@ -46,8 +50,14 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual const char* name() const = 0;
-    // Starts a voice; 0 when none is free (the sound is dropped).
-    virtual VoiceId start(const SoundData& sound, bool loop, const VoiceParams& p) = 0;
+    // False for a backend that hears nothing: it is given clip headers only, never samples.
+    virtual bool decodes() const { return true; }
+    // Starts a voice of a clip decoded whole (or, for a backend that does not decode, of its
+    // header alone); 0 when none is free (the sound is dropped).
+    virtual VoiceId start(const Sound& sound, bool loop, const VoiceParams& p) = 0;
+    // Starts a voice that plays `stream` as it decodes it, looping from its end to its start
+    // when `loop`; the backend owns the stream from here.
+    virtual VoiceId startStream(std::unique_ptr<SoundStream> stream, bool loop, const VoiceParams& p) = 0;
     virtual void update(VoiceId v, const VoiceParams& p) = 0;
     virtual void setPaused(VoiceId v, bool paused) = 0;
     virtual void stop(VoiceId v) = 0;
@@ -59,6 +69,11 @@ public:
     // Told of every sound that starts, also silent ones.
     virtual void played(const AudioRecord&) {}
     virtual const std::vector<AudioRecord>& records() const;
+    // Where a stream that fails while it plays is reported.
+    void setLog(Log* log) { log_ = log; }
+
+protected:
+    Log* log_ = nullptr;
 };
 
 } // namespace platform

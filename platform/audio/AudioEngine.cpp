@@ -53,6 +53,8 @@ AudioEngine::AudioEngine(World& world, AudioBackendKind kind, std::filesystem::p
 AudioEngine::AudioEngine(World& world, std::unique_ptr<AudioBackend> backend, std::filesystem::path contentRoot)
     : world_(world), backend_(std::move(backend)), cache_(std::move(contentRoot)) {
     voices_.reserve(64);
+    cache_.setDecode(backend_->decodes());
+    backend_->setLog(&world_.log());
 }
 
 AudioEngine::~AudioEngine() {
@@ -60,9 +62,15 @@ AudioEngine::~AudioEngine() {
         if (v.id) backend_->stop(v.id);
 }
 
-std::shared_ptr<const SoundData> AudioEngine::sound(const AudioClipRef& clip) {
+const Sound* AudioEngine::sound(const AudioClipRef& clip) {
     if (clip.empty()) return nullptr;
     return cache_.get(clip.path, world_.log());
+}
+
+SoundReadCounts AudioEngine::readCounts() const {
+    SoundReadCounts c = cache_.counts();
+    c.streamsOpened = streamsOpened_;
+    return c;
 }
 
 VoiceParams AudioEngine::paramsFor(const Voice& v) const {
@@ -88,7 +96,17 @@ VoiceParams AudioEngine::paramsFor(const Voice& v) const {
 }
 
 void AudioEngine::begin(Voice v, const AudioClipRef& clip, AudioRecord::Kind kind) {
-    std::shared_ptr<const SoundData> data = sound(clip);
+    const Sound* data = sound(clip);
+    std::unique_ptr<SoundStream> stream;
+    if (data && !data->whole && backend_->decodes()) {
+        try {
+            stream = SoundStream::open(data->file);
+            ++streamsOpened_;
+        } catch (const std::exception& e) {
+            world_.log().write(std::string("sound: ") + e.what() + "; playing silence");
+            data = nullptr;
+        }
+    }
     AudioRecord r;
     r.clip = clip.path;
     r.frame = world_.frameCount();
@@ -108,7 +126,7 @@ void AudioEngine::begin(Voice v, const AudioClipRef& clip, AudioRecord::Kind kin
 
     if (data) {
         VoiceParams p = paramsFor(v);
-        v.id = backend_->start(*data, v.loop, p);
+        v.id = stream ? backend_->startStream(std::move(stream), v.loop, p) : backend_->start(*data, v.loop, p);
         if (!v.id) return; // no voice free: dropped
         if (paused_) backend_->setPaused(v.id, true);
     } else if (!v.loop) {

@@ -1,4 +1,5 @@
-// AudioEngine: the audio service. Decodes and caches sounds by path, starts and tracks every
+// AudioEngine: the audio service. Reads and caches sounds by path (effects decoded whole, music
+// streamed from its file while it plays, and headless only the headers), starts and tracks every
 // voice (sources, one-shots, sounds at a point), and after lateUpdate places the listener on
 // the main camera and brings each voice's position and gain up to date. Game time scale does
 // not touch audio; setPaused() pauses every sound when the game asks for it.
@@ -31,8 +32,13 @@ public:
     AudioBackend& backend() { return *backend_; }
     void setContentRoot(std::filesystem::path root) { cache_.setRoot(std::move(root)); }
 
-    // The decoded clip, or null (logged once) when it cannot be read.
-    std::shared_ptr<const SoundData> sound(const AudioClipRef& clip);
+    // The clip as cached (header, and samples when decoded whole), or null (logged once) when
+    // it cannot be read.
+    const Sound* sound(const AudioClipRef& clip);
+    // Clips longer than this stream while they play (SoundCache::kStreamAboveSeconds).
+    void setStreamAbove(float seconds) { cache_.setStreamAbove(seconds); }
+    // What has been read and decoded so far.
+    SoundReadCounts readCounts() const;
 
     // A sound played once at a point in the world, then gone (a 3D sound with no object).
     void playAtPoint(const AudioClipRef& clip, Vec3 position, float volume = 1);
@@ -78,6 +84,7 @@ private:
     std::vector<Voice> voices_;
     Vec3 listener_{0};
     bool paused_ = false;
+    size_t streamsOpened_ = 0;
 };
 
 // A sound played once at a point: the clip at `position`, heard with distance.

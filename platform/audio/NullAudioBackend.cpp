@@ -25,10 +25,18 @@ const NullAudioBackend::Voice* NullAudioBackend::find(VoiceId v) const {
     return nullptr;
 }
 
-VoiceId NullAudioBackend::start(const SoundData& sound, bool loop, const VoiceParams& p) {
-    Voice v{next_++, sound.length(), 0, loop, false, true, p};
+VoiceId NullAudioBackend::add(float length, bool loop, const VoiceParams& p) {
+    Voice v{next_++, length, 0, loop, false, true, p};
     voices_.push_back(v);
     return v.id;
+}
+
+VoiceId NullAudioBackend::start(const Sound& sound, bool loop, const VoiceParams& p) {
+    return add(sound.info.length(), loop, p);
+}
+
+VoiceId NullAudioBackend::startStream(std::unique_ptr<SoundStream> stream, bool loop, const VoiceParams& p) {
+    return add(stream->info().length(), loop, p);
 }
 
 void NullAudioBackend::update(VoiceId v, const VoiceParams& p) {

@@ -1,5 +1,6 @@
 // NullAudioBackend: plays nothing, keeps time for every voice (so one-shots end when their
-// clip would) and records each sound that starts, for tests and scenario queries.
+// clip would, by the length in its header) and records each sound that starts, for tests and
+// scenario queries. It decodes nothing.
 #pragma once
 #include "platform/audio/AudioBackend.h"
 
@@ -11,7 +12,9 @@ class NullAudioBackend : public AudioBackend {
 public:
     NullAudioBackend();
     const char* name() const override { return "null"; }
-    VoiceId start(const SoundData& sound, bool loop, const VoiceParams& p) override;
+    bool decodes() const override { return false; }
+    VoiceId start(const Sound& sound, bool loop, const VoiceParams& p) override;
+    VoiceId startStream(std::unique_ptr<SoundStream> stream, bool loop, const VoiceParams& p) override;
     void update(VoiceId v, const VoiceParams& p) override;
     void setPaused(VoiceId v, bool paused) override;
     void stop(VoiceId v) override;
@@ -40,6 +43,7 @@ private:
         bool fresh = true; // started this frame: its first frame does not count
         VoiceParams params;
     };
+    VoiceId add(float length, bool loop, const VoiceParams& p);
     Voice* find(VoiceId v);
     const Voice* find(VoiceId v) const;
 

@@ -3,8 +3,11 @@
 #include "platform/core/ContentFiles.h"
 #include "platform/core/Errors.h"
 
+#include <charconv>
 #include <map>
-#include <sstream>
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 namespace platform {
 
@@ -201,72 +204,123 @@ std::shared_ptr<const MeshData> MeshData::primitive(const std::string& name) {
     return it == prims.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// One line of an OBJ file, read token by token without copying.
+class ObjLine {
+public:
+    explicit ObjLine(std::string_view line) : rest_(line) {}
+    // The next whitespace-separated token; empty at the end of the line.
+    std::string_view token() {
+        size_t b = 0;
+        while (b < rest_.size() && isSpace(rest_[b]))
+            ++b;
+        size_t e = b;
+        while (e < rest_.size() && !isSpace(rest_[e]))
+            ++e;
+        std::string_view t = rest_.substr(b, e - b);
+        rest_.remove_prefix(e);
+        return t;
+    }
+    // The next token as a finite number; false when there is none or it is not wholly one.
+    bool number(float& out) {
+        std::string_view t = token();
+        if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+        if (t.empty()) return false;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+        return ec == std::errc() && end == t.data() + t.size() && std::isfinite(out);
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+    std::string_view rest_;
+};
+
+// A face corner's indices, as written (0 = not given).
+bool cornerIndices(std::string_view tok, int (&idx)[3]) {
+    size_t pos = 0;
+    for (int k = 0; k < 3 && pos <= tok.size(); ++k) {
+        const size_t slash = tok.find('/', pos);
+        std::string_view part = tok.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
+        if (!part.empty()) {
+            if (part[0] == '+') part.remove_prefix(1);
+            // Like stoi: the leading digits count, and there must be some.
+            const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), idx[k]);
+            if (ec != std::errc() || end == part.data()) return false;
+        }
+        if (slash == std::string_view::npos) break;
+        pos = slash + 1;
+    }
+    return true;
+}
+
+struct CornerKey {
+    int p, t, n;
+    bool operator==(const CornerKey&) const = default;
+};
+struct CornerHash {
+    size_t operator()(const CornerKey& k) const {
+        uint64_t h = static_cast<uint32_t>(k.p);
+        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.t);
+        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.n);
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+
+} // namespace
+
 MeshData MeshData::loadObj(const std::string& path) {
     std::string text;
     if (!readContentFile(path, text)) throw LoadError(path + ": cannot open mesh file");
-    std::istringstream in(text);
     std::vector<Vec3> v, vn;
     std::vector<Vec2> vt;
     MeshData m;
-    std::map<std::tuple<int, int, int>, uint32_t> seen;
-    std::string line;
+    std::unordered_map<CornerKey, uint32_t, CornerHash> seen;
+    seen.reserve(text.size() / 64);
+    std::vector<uint32_t> poly;
     int lineNo = 0;
     bool anyNormals = false;
     auto fail = [&](const std::string& what) { throw LoadError(path + ":" + std::to_string(lineNo) + ": " + what); };
-    while (std::getline(in, line)) {
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        ObjLine ln(std::string_view(text).substr(at, end - at));
+        at = end + 1;
         ++lineNo;
-        std::istringstream ss(line);
-        std::string kind;
-        if (!(ss >> kind) || kind[0] == '#') continue;
+        const std::string_view kind = ln.token();
+        if (kind.empty() || kind[0] == '#') continue;
         if (kind == "v") {
             Vec3 p;
-            if (!(ss >> p.x >> p.y >> p.z)) fail("bad vertex");
+            if (!ln.number(p.x) || !ln.number(p.y) || !ln.number(p.z)) fail("bad vertex");
             v.push_back(p);
         } else if (kind == "vt") {
             Vec2 t;
-            if (!(ss >> t.x >> t.y)) fail("bad texture coordinate");
+            if (!ln.number(t.x) || !ln.number(t.y)) fail("bad texture coordinate");
             vt.push_back(t);
         } else if (kind == "vn") {
             Vec3 n;
-            if (!(ss >> n.x >> n.y >> n.z)) fail("bad normal");
+            if (!ln.number(n.x) || !ln.number(n.y) || !ln.number(n.z)) fail("bad normal");
             vn.push_back(n);
         } else if (kind == "f") {
-            std::vector<uint32_t> poly;
-            std::string tok;
-            while (ss >> tok) {
+            poly.clear();
+            for (std::string_view tok = ln.token(); !tok.empty(); tok = ln.token()) {
                 int idx[3] = {0, 0, 0};
-                size_t pos = 0;
-                for (int k = 0; k < 3 && pos <= tok.size(); ++k) {
-                    size_t slash = tok.find('/', pos);
-                    std::string part = tok.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-                    if (!part.empty()) {
-                        try {
-                            idx[k] = std::stoi(part);
-                        } catch (...) {
-                            fail("bad face index '" + tok + "'");
-                        }
-                    }
-                    if (slash == std::string::npos) break;
-                    pos = slash + 1;
-                }
+                if (!cornerIndices(tok, idx)) fail("bad face index '" + std::string(tok) + "'");
                 auto fix = [&](int i, size_t n) -> int {
                     if (i < 0) i = static_cast<int>(n) + i + 1;
                     if (i < 1 || i > static_cast<int>(n)) return -1;
                     return i - 1;
                 };
-                int pi = fix(idx[0], v.size());
-                int ti = idx[1] ? fix(idx[1], vt.size()) : -2;
-                int ni = idx[2] ? fix(idx[2], vn.size()) : -2;
-                if (pi < 0 || ti == -1 || ni == -1) fail("face index out of range '" + tok + "'");
-                auto key = std::make_tuple(pi, ti, ni);
-                auto it = seen.find(key);
-                if (it == seen.end()) {
-                    uint32_t id = static_cast<uint32_t>(m.positions.size());
-                    m.positions.push_back(v[pi]);
-                    m.uvs.push_back(ti >= 0 ? vt[ti] : Vec2(0));
-                    m.normals.push_back(ni >= 0 ? vn[ni] : Vec3(0));
+                const int pi = fix(idx[0], v.size());
+                const int ti = idx[1] ? fix(idx[1], vt.size()) : -2;
+                const int ni = idx[2] ? fix(idx[2], vn.size()) : -2;
+                if (pi < 0 || ti == -1 || ni == -1) fail("face index out of range '" + std::string(tok) + "'");
+                auto [it, fresh] = seen.try_emplace(CornerKey{pi, ti, ni}, static_cast<uint32_t>(m.positions.size()));
+                if (fresh) {
+                    m.positions.push_back(v[static_cast<size_t>(pi)]);
+                    m.uvs.push_back(ti >= 0 ? vt[static_cast<size_t>(ti)] : Vec2(0));
+                    m.normals.push_back(ni >= 0 ? vn[static_cast<size_t>(ni)] : Vec3(0));
                     anyNormals |= ni >= 0;
-                    it = seen.emplace(key, id).first;
                 }
                 poly.push_back(it->second);
             }

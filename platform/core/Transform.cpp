@@ -12,11 +12,22 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+// A clip writes a dozen bones of one rifleman a frame, parents first: each write would walk
+// the subtree below it again. A placement that is stale (dirty) and whose version nobody has
+// read since it was bumped heads a subtree that is all stale and unread (a read marks the
+// ancestors read too, a bump walks the whole subtree), so the walk stops there: every version
+// below has already moved on since anyone looked, and every watched object in it is listed.
 void Transform::markDirty() {
+    if (dirty_ && !observed_) return;
     dirty_ = true;
+    observed_ = false;
     ++version_;
     owner_.world().objectMoved(owner_);
     for (SceneObject* c : owner_.children()) c->transform().markDirty();
+}
+
+void Transform::observe() const {
+    for (const Transform* t = this; t && !t->observed_; t = t->parent()) t->observed_ = true;
 }
 
 // Writing the value a transform already has moves nothing: the subtree keeps its cached
@@ -41,7 +52,13 @@ void Transform::setLocalScale(Vec3 s) {
 
 const Mat4& Transform::localToWorld() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1), localScale_);
+        // Translation * rotation * scale, written out: the rotation's columns scaled, the
+        // position as the last column.
+        Mat4 local = glm::mat4_cast(localRot_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = Vec4(localPos_, 1);
         if (Transform* p = parent()) {
             world_ = p->localToWorld() * local;
             worldRot_ = glm::normalize(p->rotation() * localRot_);

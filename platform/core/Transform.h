@@ -53,15 +53,21 @@ public:
     void lookAt(Vec3 target, Vec3 up = kUp);
 
     // Bumped whenever the world placement of this object changes (also through a parent).
-    uint64_t version() const { return version_; }
+    uint64_t version() const {
+        if (!observed_) observe();
+        return version_;
+    }
 
 private:
     friend class SceneObject;
     friend class World;
     void markDirty();
+    void observe() const;
 
     SceneObject& owner_;
     mutable bool dirty_ = true;
+    // Someone has read the version since it was last bumped (see markDirty).
+    mutable bool observed_ = false;
     uint64_t version_ = 1;
     Vec3 localPos_{0};
     Quat localRot_{1, 0, 0, 0};

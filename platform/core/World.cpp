@@ -24,29 +24,62 @@ void World::discardObjects() {
     byName_.clear();
     byTag_.clear();
     byType_.clear();
+    staleLists_.clear();
+    staleTypes_.clear();
 }
 
 // ---------------------------------------------------------------- indexes
 
+namespace {
+bool sceneOrder(const SceneObject* a, const SceneObject* b) { return a->order() < b->order(); }
+} // namespace
+
 void World::indexAdd(Index& idx, const std::string& key, SceneObject* o) {
-    auto& v = idx[key];
-    auto it = std::lower_bound(v.begin(), v.end(), o,
-                               [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
-    v.insert(it, o);
+    auto& v = idx[key].objects;
+    v.insert(std::upper_bound(v.begin(), v.end(), o, sceneOrder), o);
 }
 
+// Out at once, for an object that lives on under another name or tag.
 void World::indexRemove(Index& idx, const std::string& key, SceneObject* o) {
     auto it = idx.find(key);
     if (it == idx.end()) return;
-    std::erase(it->second, o);
-    if (it->second.empty()) idx.erase(it);
+    auto& v = it->second.objects;
+    auto at = std::lower_bound(v.begin(), v.end(), o, sceneOrder);
+    if (at != v.end() && *at == o) v.erase(at);
+    if (v.empty() && !it->second.stale) idx.erase(it);
+}
+
+// A destroyed object stays in its list until dropStaleIndexEntries().
+void World::indexDrop(Index& idx, const std::string& key) {
+    auto it = idx.find(key);
+    if (it == idx.end() || it->second.stale) return;
+    it->second.stale = true;
+    staleLists_.emplace_back(&idx, &it->first);
+}
+
+void World::dropStaleIndexEntries() {
+    auto dead = [](const SceneObject* o) { return !o->live_; };
+    for (auto [idx, key] : staleLists_) {
+        auto it = idx->find(*key);
+        std::erase_if(it->second.objects, dead);
+        it->second.stale = false;
+        if (it->second.objects.empty()) idx->erase(it);
+    }
+    staleLists_.clear();
+    for (const TypeInfo* t : staleTypes_) {
+        auto it = byType_.find(t);
+        std::erase_if(it->second.components, [](const Component* c) { return !c->owner_->live_; });
+        it->second.stale = false;
+        if (it->second.components.empty()) byType_.erase(it);
+    }
+    staleTypes_.clear();
 }
 
 SceneObject* World::firstActive(const Index& idx, std::string_view key) {
     auto it = idx.find(key);
     if (it == idx.end()) return nullptr;
-    for (SceneObject* o : it->second)
-        if (o->activeInHierarchy_) return o;
+    for (SceneObject* o : it->second.objects)
+        if (o->live_ && o->activeInHierarchy_) return o;
     return nullptr;
 }
 
@@ -57,32 +90,41 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return out;
-    for (SceneObject* o : it->second)
-        if (o->activeInHierarchy_) out.push_back(o);
+    for (SceneObject* o : it->second.objects)
+        if (o->live_ && o->activeInHierarchy_) out.push_back(o);
     return out;
 }
 
 const std::vector<SceneObject*>& World::taggedObjects(std::string_view tag) const {
     static const std::vector<SceneObject*> none;
     auto it = byTag_.find(tag);
-    return it == byTag_.end() ? none : it->second;
+    if (it == byTag_.end()) return none;
+    // Callers walk it as it is, so destroyed objects go now (the list stays listed as stale
+    // until the end of the frame; dropping nothing more then is harmless).
+    auto& list = const_cast<IndexList&>(it->second);
+    if (list.stale) std::erase_if(list.objects, [](const SceneObject* o) { return !o->live_; });
+    return list.objects;
 }
 
 size_t World::countWithTag(std::string_view tag) const {
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return 0;
     size_t n = 0;
-    for (SceneObject* o : it->second)
-        if (o->activeInHierarchy_) ++n;
+    for (SceneObject* o : it->second.objects)
+        if (o->live_ && o->activeInHierarchy_) ++n;
     return n;
 }
 
 SceneObject* World::findAny(std::string_view name) const {
     auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
-    for (SceneObject* o : it->second)
+    SceneObject* inactive = nullptr;
+    for (SceneObject* o : it->second.objects) {
+        if (!o->live_) continue;
         if (o->activeInHierarchy_) return o;
-    return it->second.empty() ? nullptr : it->second.front();
+        if (!inactive) inactive = o;
+    }
+    return inactive;
 }
 
 void World::objectRenamed(SceneObject& o, const std::string& oldName) {
@@ -118,7 +160,7 @@ void World::componentAttached(Component& c) {
             if (f.label) f.label(c);
     c.order_ = nextOrder_++;
     components_.push_back(&c);
-    if (c.type_) byType_[c.type_].push_back(&c);
+    if (c.type_) byType_[c.type_].components.push_back(&c);
     const uint8_t hooks = c.type_ ? c.type_->hooks : static_cast<uint8_t>(kAllHooks);
     if (hooks & kHookFixedUpdate) fixedUpdaters_.push_back(&c);
     if (hooks & kHookUpdate) updaters_.push_back(&c);
@@ -198,6 +240,14 @@ void World::endLoading() {
     for (Service* s : serviceList_) s->sceneLoaded();
 }
 
+void World::abandonLoading() {
+    batchDepth_ = 0;
+    loadedWhileLoading_.clear();
+    attachedWhileLoading_.clear();
+    // Nothing of it woke, so it goes without hooks; the services let go of it.
+    clearObjects(true);
+}
+
 void World::destroy(SceneObject& obj, float delaySeconds) {
     if (delaySeconds > 0) {
         timedDestroy_.push_back({clock_.gameTime() + toMicros(delaySeconds), &obj, obj.liveness()});
@@ -225,15 +275,15 @@ void World::typeIndexRemove(Component& c) {
     if (!c.type_) return;
     auto it = byType_.find(c.type_);
     if (it == byType_.end()) return;
-    std::erase(it->second, &c);
-    if (it->second.empty()) byType_.erase(it);
+    std::erase(it->second.components, &c);
+    if (it->second.components.empty() && !it->second.stale) byType_.erase(it);
 }
 
 Component* World::findFirstComponent(const TypeInfo& type) const {
     Component* best = nullptr;
     for (auto& [t, list] : byType_) {
         if (!t->isA(&type)) continue;
-        for (Component* c : list) {
+        for (Component* c : list.components) {
             if (best && c->order_ > best->order_) break;
             if (c->owner_->activeInHierarchy_ && c->owner_->live_) {
                 best = c;
@@ -266,10 +316,14 @@ void World::destroyNow(SceneObject& o) {
         if (c.awoken_) guarded(&c, "onDestroy", [&] { c.onDestroy(); });
         routines_.endAll(c);
         for (Service* s : serviceList_) s->componentRemoved(c);
-        typeIndexRemove(c);
+        if (c.type_)
+            if (auto it = byType_.find(c.type_); it != byType_.end() && !it->second.stale) {
+                it->second.stale = true;
+                staleTypes_.push_back(c.type_);
+            }
     }
-    indexRemove(byName_, o.name_, &o);
-    indexRemove(byTag_, o.tag_, &o);
+    indexDrop(byName_, o.name_);
+    indexDrop(byTag_, o.tag_);
     if (o.parent_ && o.parent_->live_) std::erase(o.parent_->children_, &o);
     // Refs see it gone now; pending delayed calls of its scripts are skipped by the same flag.
     for (auto& cp : o.components_) cp->markDead();
@@ -327,6 +381,7 @@ void World::settleDestroyed() {
         for (SceneObject* o : list) destroyNow(*o);
     }
     dropDeadComponents();
+    dropStaleIndexEntries();
     std::erase_if(moved_, [](SceneObject* o) { return !o->live_; });
     std::erase_if(order_, [](SceneObject* o) { return !o->live_; });
     std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o->live_; });
@@ -362,7 +417,9 @@ void World::takeMovedObjects(std::vector<SceneObject*>& out) {
     size_t kept = 0;
     for (SceneObject* o : out) {
         o->movedQueued_ = false;
-        if (o->live_) out[kept++] = o;
+        if (!o->live_) continue;
+        o->transform_.observe(); // its next move lists it again
+        out[kept++] = o;
     }
     out.resize(kept);
 }

@@ -191,6 +191,9 @@ public:
     // A scene load is a batch that tells the services the scene is there when it ends.
     void beginLoading() { beginBatch(); }
     void endLoading();
+    // A load into an empty world that failed part way: everything goes before any of it woke,
+    // and the world is empty again.
+    void abandonLoading();
     // Values of the scene file's "settings" block (ambient light, fog, navigation...).
     const Json& sceneSettings() const { return sceneSettings_; }
     void setSceneSettings(Json j) { sceneSettings_ = std::move(j); }
@@ -254,9 +257,19 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
-    using Index = std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>>;
+    // Objects of one name or tag in scene order. Objects destroyed this frame stay in it (not
+    // live, skipped by every find) until the end of the frame takes them all out in one pass:
+    // taking each out on its own would make tearing down thousands of riflemen, whose parts
+    // share their names, quadratic.
+    struct IndexList {
+        std::vector<SceneObject*> objects;
+        bool stale = false; // holds destroyed objects; listed in staleLists_
+    };
+    using Index = std::unordered_map<std::string, IndexList, NameHash, std::equal_to<>>;
     static void indexAdd(Index& idx, const std::string& key, SceneObject* o);
     static void indexRemove(Index& idx, const std::string& key, SceneObject* o);
+    void indexDrop(Index& idx, const std::string& key);
+    void dropStaleIndexEntries();
     static SceneObject* firstActive(const Index& idx, std::string_view key);
     void wake(SceneObject& o);
     void wakeComponent(Component& c);
@@ -287,9 +300,16 @@ private:
     // Those of components_ whose type has the hook, in the same order.
     std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
     Index byName_, byTag_;
-    // Live components by exact type, in scene order.
-    std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
+    // Components by exact type, in scene order; those of objects destroyed this frame stay
+    // until its end, like the name lists.
+    struct TypeList {
+        std::vector<Component*> components;
+        bool stale = false;
+    };
+    std::unordered_map<const TypeInfo*, TypeList> byType_;
     void typeIndexRemove(Component& c);
+    std::vector<std::pair<Index*, const std::string*>> staleLists_;
+    std::vector<const TypeInfo*> staleTypes_;
     uint64_t nextOrder_ = 1;
     std::vector<SceneObject*> toDestroy_;
     std::vector<Component*> componentsToDestroy_;

@@ -4,9 +4,14 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <thread>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace platform {
 
@@ -141,10 +146,20 @@ struct TileJob {
     std::vector<int> triangles;
 };
 
+// Cores this process may run on (its affinity, not the machine's count).
+int usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 } // namespace
 
 std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuildSettings& raw,
-                                               std::string* error) {
+                                               std::string* error, int threadCount) {
     const NavBuildSettings s = raw.sanitised();
     BuildContext ctx;
     auto fail = [&](const std::string& what) -> std::shared_ptr<NavMesh> {
@@ -247,112 +262,153 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuil
 
     const std::vector<SolidFootprint> solids = solidFootprints(in, s);
 
-    for (int ty = 0; ty < th; ++ty) {
-        for (int tx = 0; tx < tw; ++tx) {
-            const TileJob& job = jobs[static_cast<size_t>(ty * tw + tx)];
-            bool anyWalkable = false;
-            for (int t : job.triangles)
-                anyWalkable |= areas[static_cast<size_t>(t)] == RC_WALKABLE_AREA;
-            if (!anyWalkable) continue;
+    // Tiles are independent until they join the mesh: they are built side by side on the cores
+    // this process may use, then added in tile order, so the mesh is the same however many
+    // threads built it.
+    struct TileResult {
+        unsigned char* data = nullptr;
+        int size = 0;
+        std::string error;
+    };
+    std::vector<TileResult> results(jobs.size());
+    auto buildTile = [&](int tx, int ty, BuildContext& tctx, TileResult& out) -> bool {
+        auto tileFail = [&](const std::string& what) {
+            out.error = tctx.error.empty() ? what : what + ": " + tctx.error;
+            return false;
+        };
+        const TileJob& job = jobs[static_cast<size_t>(ty * tw + tx)];
+        bool anyWalkable = false;
+        for (int t : job.triangles)
+            anyWalkable |= areas[static_cast<size_t>(t)] == RC_WALKABLE_AREA;
+        if (!anyWalkable) return true;
 
-            rcConfig tc = cfg;
-            tc.bmin[0] = bmin.x + static_cast<float>(tx) * tcs - border;
-            tc.bmin[1] = bmin.y;
-            tc.bmin[2] = bmin.z + static_cast<float>(ty) * tcs - border;
-            tc.bmax[0] = bmin.x + static_cast<float>(tx + 1) * tcs + border;
-            tc.bmax[1] = bmax.y;
-            tc.bmax[2] = bmin.z + static_cast<float>(ty + 1) * tcs + border;
+        rcConfig tc = cfg;
+        tc.bmin[0] = bmin.x + static_cast<float>(tx) * tcs - border;
+        tc.bmin[1] = bmin.y;
+        tc.bmin[2] = bmin.z + static_cast<float>(ty) * tcs - border;
+        tc.bmax[0] = bmin.x + static_cast<float>(tx + 1) * tcs + border;
+        tc.bmax[1] = bmax.y;
+        tc.bmax[2] = bmin.z + static_cast<float>(ty + 1) * tcs + border;
 
-            std::unique_ptr<rcHeightfield, HeightfieldDel> hf(rcAllocHeightfield());
-            if (!hf || !rcCreateHeightfield(&ctx, *hf, tc.width, tc.height, tc.bmin, tc.bmax, cs, ch))
-                return fail("nav mesh: could not make a heightfield");
-            for (int t : job.triangles) {
-                const float* v0 = &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3])].x;
-                const float* v1 =
-                    &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 1])].x;
-                const float* v2 =
-                    &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 2])].x;
-                if (!rcRasterizeTriangle(&ctx, v0, v1, v2, areas[static_cast<size_t>(t)], *hf,
-                                         tc.walkableClimb))
-                    return fail("nav mesh: rasterising failed");
-            }
-            // No low-obstacle filter: an obstacle the designer marked non-walkable stays so.
-            rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *hf);
-            rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *hf);
-
-            std::unique_ptr<rcCompactHeightfield, CompactDel> chf(rcAllocCompactHeightfield());
-            if (!chf || !rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *hf, *chf))
-                return fail("nav mesh: could not compact the heightfield");
-            hf.reset();
-            for (const SolidFootprint& f : solids) {
-                if (f.hi.x < tc.bmin[0] || f.lo.x > tc.bmax[0] || f.hi.y < tc.bmin[2] || f.lo.y > tc.bmax[2])
-                    continue;
-                rcMarkConvexPolyArea(&ctx, f.hull.data(), static_cast<int>(f.hull.size() / 3), f.hmin, f.hmax,
-                                     RC_NULL_AREA, *chf);
-            }
-            if (!rcErodeWalkableArea(&ctx, tc.walkableRadius, *chf)) return fail("nav mesh: erosion failed");
-            if (!rcBuildDistanceField(&ctx, *chf)) return fail("nav mesh: distance field failed");
-            if (!rcBuildRegions(&ctx, *chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea))
-                return fail("nav mesh: regions failed");
-
-            std::unique_ptr<rcContourSet, ContourDel> cset(rcAllocContourSet());
-            if (!cset || !rcBuildContours(&ctx, *chf, tc.maxSimplificationError, tc.maxEdgeLen, *cset))
-                return fail("nav mesh: contours failed");
-            if (cset->nconts == 0) continue;
-            std::unique_ptr<rcPolyMesh, PolyMeshDel> pmesh(rcAllocPolyMesh());
-            if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, tc.maxVertsPerPoly, *pmesh))
-                return fail("nav mesh: polygons failed");
-            std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh(rcAllocPolyMeshDetail());
-            if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, tc.detailSampleDist,
-                                                 tc.detailSampleMaxError, *dmesh))
-                return fail("nav mesh: detail mesh failed");
-            chf.reset();
-            cset.reset();
-            if (pmesh->npolys == 0) continue;
-            // Recast lifts the detail surface one cell; put it back on the ground so that
-            // agents stand on a floor rather than a voxel above it.
-            for (int i = 0; i < dmesh->nverts; ++i)
-                dmesh->verts[i * 3 + 1] -= ch;
-            if (pmesh->nverts >= 0xffff)
-                return fail("nav mesh: too many vertices in one tile; lower tileSize");
-
-            std::vector<unsigned short> flags(static_cast<size_t>(pmesh->npolys), 0);
-            for (int i = 0; i < pmesh->npolys; ++i)
-                if (pmesh->areas[i] == RC_WALKABLE_AREA) flags[static_cast<size_t>(i)] = NavMesh::kWalkFlag;
-
-            dtNavMeshCreateParams p{};
-            p.verts = pmesh->verts;
-            p.vertCount = pmesh->nverts;
-            p.polys = pmesh->polys;
-            p.polyAreas = pmesh->areas;
-            p.polyFlags = flags.data();
-            p.polyCount = pmesh->npolys;
-            p.nvp = pmesh->nvp;
-            p.detailMeshes = dmesh->meshes;
-            p.detailVerts = dmesh->verts;
-            p.detailVertsCount = dmesh->nverts;
-            p.detailTris = dmesh->tris;
-            p.detailTriCount = dmesh->ntris;
-            p.walkableHeight = s.agentHeight;
-            p.walkableRadius = s.agentRadius;
-            p.walkableClimb = s.agentClimb;
-            p.tileX = tx;
-            p.tileY = ty;
-            p.tileLayer = 0;
-            std::memcpy(p.bmin, pmesh->bmin, sizeof(p.bmin));
-            std::memcpy(p.bmax, pmesh->bmax, sizeof(p.bmax));
-            p.cs = cs;
-            p.ch = ch;
-            p.buildBvTree = true;
-            unsigned char* data = nullptr;
-            int size = 0;
-            if (!dtCreateNavMeshData(&p, &data, &size))
-                return fail("nav mesh: Detour could not make tile data");
-            if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-                dtFree(data);
-                return fail("nav mesh: Detour refused a tile");
-            }
+        std::unique_ptr<rcHeightfield, HeightfieldDel> hf(rcAllocHeightfield());
+        if (!hf || !rcCreateHeightfield(&tctx, *hf, tc.width, tc.height, tc.bmin, tc.bmax, cs, ch))
+            return tileFail("nav mesh: could not make a heightfield");
+        for (int t : job.triangles) {
+            const float* v0 = &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3])].x;
+            const float* v1 =
+                &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 1])].x;
+            const float* v2 =
+                &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 2])].x;
+            if (!rcRasterizeTriangle(&tctx, v0, v1, v2, areas[static_cast<size_t>(t)], *hf,
+                                     tc.walkableClimb))
+                return tileFail("nav mesh: rasterising failed");
         }
+        // No low-obstacle filter: an obstacle the designer marked non-walkable stays so.
+        rcFilterLedgeSpans(&tctx, tc.walkableHeight, tc.walkableClimb, *hf);
+        rcFilterWalkableLowHeightSpans(&tctx, tc.walkableHeight, *hf);
+
+        std::unique_ptr<rcCompactHeightfield, CompactDel> chf(rcAllocCompactHeightfield());
+        if (!chf || !rcBuildCompactHeightfield(&tctx, tc.walkableHeight, tc.walkableClimb, *hf, *chf))
+            return tileFail("nav mesh: could not compact the heightfield");
+        hf.reset();
+        for (const SolidFootprint& f : solids) {
+            if (f.hi.x < tc.bmin[0] || f.lo.x > tc.bmax[0] || f.hi.y < tc.bmin[2] || f.lo.y > tc.bmax[2])
+                continue;
+            rcMarkConvexPolyArea(&tctx, f.hull.data(), static_cast<int>(f.hull.size() / 3), f.hmin, f.hmax,
+                                 RC_NULL_AREA, *chf);
+        }
+        if (!rcErodeWalkableArea(&tctx, tc.walkableRadius, *chf)) return tileFail("nav mesh: erosion failed");
+        if (!rcBuildDistanceField(&tctx, *chf)) return tileFail("nav mesh: distance field failed");
+        if (!rcBuildRegions(&tctx, *chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea))
+            return tileFail("nav mesh: regions failed");
+
+        std::unique_ptr<rcContourSet, ContourDel> cset(rcAllocContourSet());
+        if (!cset || !rcBuildContours(&tctx, *chf, tc.maxSimplificationError, tc.maxEdgeLen, *cset))
+            return tileFail("nav mesh: contours failed");
+        if (cset->nconts == 0) return true;
+        std::unique_ptr<rcPolyMesh, PolyMeshDel> pmesh(rcAllocPolyMesh());
+        if (!pmesh || !rcBuildPolyMesh(&tctx, *cset, tc.maxVertsPerPoly, *pmesh))
+            return tileFail("nav mesh: polygons failed");
+        std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh(rcAllocPolyMeshDetail());
+        if (!dmesh || !rcBuildPolyMeshDetail(&tctx, *pmesh, *chf, tc.detailSampleDist,
+                                             tc.detailSampleMaxError, *dmesh))
+            return tileFail("nav mesh: detail mesh failed");
+        chf.reset();
+        cset.reset();
+        if (pmesh->npolys == 0) return true;
+        // Recast lifts the detail surface one cell; put it back on the ground so that
+        // agents stand on a floor rather than a voxel above it.
+        for (int i = 0; i < dmesh->nverts; ++i)
+            dmesh->verts[i * 3 + 1] -= ch;
+        if (pmesh->nverts >= 0xffff)
+            return tileFail("nav mesh: too many vertices in one tile; lower tileSize");
+
+        std::vector<unsigned short> flags(static_cast<size_t>(pmesh->npolys), 0);
+        for (int i = 0; i < pmesh->npolys; ++i)
+            if (pmesh->areas[i] == RC_WALKABLE_AREA) flags[static_cast<size_t>(i)] = NavMesh::kWalkFlag;
+
+        dtNavMeshCreateParams p{};
+        p.verts = pmesh->verts;
+        p.vertCount = pmesh->nverts;
+        p.polys = pmesh->polys;
+        p.polyAreas = pmesh->areas;
+        p.polyFlags = flags.data();
+        p.polyCount = pmesh->npolys;
+        p.nvp = pmesh->nvp;
+        p.detailMeshes = dmesh->meshes;
+        p.detailVerts = dmesh->verts;
+        p.detailVertsCount = dmesh->nverts;
+        p.detailTris = dmesh->tris;
+        p.detailTriCount = dmesh->ntris;
+        p.walkableHeight = s.agentHeight;
+        p.walkableRadius = s.agentRadius;
+        p.walkableClimb = s.agentClimb;
+        p.tileX = tx;
+        p.tileY = ty;
+        p.tileLayer = 0;
+        std::memcpy(p.bmin, pmesh->bmin, sizeof(p.bmin));
+        std::memcpy(p.bmax, pmesh->bmax, sizeof(p.bmax));
+        p.cs = cs;
+        p.ch = ch;
+        p.buildBvTree = true;
+        unsigned char* data = nullptr;
+        int size = 0;
+        if (!dtCreateNavMeshData(&p, &data, &size))
+            return tileFail("nav mesh: Detour could not make tile data");
+        out.data = data;
+        out.size = size;
+        return true;
+    };
+    std::atomic<int> nextTile{0};
+    auto work = [&] {
+        BuildContext tctx;
+        for (;;) {
+            const int i = nextTile++;
+            if (i >= tw * th) break;
+            tctx.error.clear();
+            buildTile(i % tw, i / tw, tctx, results[static_cast<size_t>(i)]);
+        }
+    };
+    const int threads = std::clamp(threadCount > 0 ? threadCount : std::min(usableCores(), 8), 1, tw * th);
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i)
+        pool.emplace_back(work);
+    work();
+    for (auto& t : pool)
+        t.join();
+
+    // The first tile that failed says why; the data of every tile not added is freed.
+    std::string firstError;
+    for (TileResult& r : results) {
+        if (firstError.empty() && !r.error.empty()) firstError = r.error;
+        if (!r.data) continue;
+        if (firstError.empty() && dtStatusSucceed(mesh->addTile(r.data, r.size, DT_TILE_FREE_DATA, 0, nullptr))) continue;
+        if (firstError.empty()) firstError = "nav mesh: Detour refused a tile";
+        dtFree(r.data);
+    }
+    if (!firstError.empty()) {
+        if (error) *error = firstError;
+        return nullptr;
     }
     return result;
 }

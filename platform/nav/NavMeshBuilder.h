@@ -14,8 +14,10 @@ namespace platform {
 class NavMeshBuilder {
 public:
     // Null with `error` set when Recast or Detour give up; an empty input gives an empty mesh.
+    // Tiles are built on up to `threads` threads (0: one per core this process may use, at
+    // most 8); the mesh is the same for any number.
     static std::shared_ptr<NavMesh> build(const NavInput& input, const NavBuildSettings& settings,
-                                          std::string* error = nullptr);
+                                          std::string* error = nullptr, int threads = 0);
 };
 
 } // namespace platform

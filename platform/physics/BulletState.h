@@ -148,17 +148,20 @@ struct ExactRayCallback {
     ExactRayCallback(Vec3 o, Vec3 direction, float l) : origin(o), dir(glm::normalize(glm::dvec3(direction))), len(l) {}
     Vec3 pointAt(float t) const { return Vec3(origin + dir * double(t)); }
     virtual ~ExactRayCallback() = default;
+    // The stretch of the ray being walked (distances from `origin`).
+    float pieceFrom = 0, pieceTo = 0;
     virtual bool wanted(const btCollisionObject* co) const = 0;
     virtual void hit(const btCollisionObject* co, float t, Vec3 normal) = 0;
-    // Tests one object the tree walk met (against the whole ray, not only the walked piece).
+    // Tests one object the tree walk met: a primitive along the whole ray (it costs the same),
+    // a mesh along the walked piece only (a later piece meets the mesh again if it reaches on).
     void visit(const btCollisionObject* co);
 };
 
-// Walks the ray trees that `layerMask` can see from `from` to `to` (a piece of the callback's
-// ray) and visits what they hold there. The walk looks a millimetre wider than the ray: a
+// Walks the ray trees that `layerMask` can see along the callback's ray from distance `from`
+// to `to` and visits what they hold there. The walk looks a millimetre wider than the ray: a
 // resting object's leaf is exactly as large as its shape, and a ray that lies in the plane of
 // a box's face (or grazes it within rounding) would pass the leaf, and the box, by.
-void exactRayTest(RayBroadphase& broadphase, ExactRayCallback& cb, Vec3 from, Vec3 to, uint32_t layerMask);
+void exactRayTest(RayBroadphase& broadphase, ExactRayCallback& cb, float from, float to, uint32_t layerMask);
 
 // Takes every joint off a body before it leaves the physics world for good.
 void dropJointsOf(btDiscreteDynamicsWorld& world, btRigidBody& body);

@@ -185,7 +185,7 @@ struct Mover {
     bool ray(Vec3 from, Vec3 delta, float& distance, Vec3& normal) const {
         const float len = glm::length(delta);
         Probe cb(from, delta / len, len, &self, owner);
-        exactRayTest(static_cast<RayBroadphase&>(*world.getBroadphase()), cb, from, from + delta, kAllLayers);
+        exactRayTest(static_cast<RayBroadphase&>(*world.getBroadphase()), cb, 0, len, kAllLayers);
         if (!cb.object) return false;
         distance = cb.best;
         normal = cb.normal;

@@ -189,32 +189,32 @@ bool rayCapsule(const D3& o, const D3& d, const ColliderShape& s, double maxDist
     return true;
 }
 
-// One triangle at a time from the mesh's triangle tree, tested in world space in double
-// precision: Bullet hands over its triangles in the mesh's own unscaled frame.
+// One triangle at a time from the mesh's triangle tree, in double precision, in the mesh's
+// own unscaled frame (where the tree hands them over). The ray is mapped there whole, origin
+// and direction, so its parameter is still the distance along the world ray.
 struct TriangleRay : btTriangleCallback {
-    glm::dvec3 o, d, centre, scale;
-    glm::dmat3 rot;
+    D3 o, d; // the ray in the mesh's frame (d not unit length)
     double best;
-    glm::dvec3 normal{0};
+    D3 normal{0}; // in the mesh's frame, facing the ray
     bool found = false;
 
     void processTriangle(btVector3* tri, int, int) override {
-        glm::dvec3 v[3];
-        for (int k = 0; k < 3; ++k) v[k] = centre + rot * (glm::dvec3(tri[k].x(), tri[k].y(), tri[k].z()) * scale);
-        const glm::dvec3 n = glm::cross(v[1] - v[0], v[2] - v[0]);
+        D3 v[3];
+        for (int k = 0; k < 3; ++k) v[k] = D3(tri[k].x(), tri[k].y(), tri[k].z());
+        const D3 n = glm::cross(v[1] - v[0], v[2] - v[0]);
         const double along = glm::dot(n, d);
         if (along == 0) return; // runs in its plane
         const double t = glm::dot(n, v[0] - o) / along;
         if (!(t > 0) || t >= best) return;
-        const glm::dvec3 p = o + d * t;
+        const D3 p = o + d * t;
         const double area = glm::length(n);
-        // On or inside every edge; a micrometre of slack keeps shared edges watertight.
+        // On or inside every edge; a millionth of slack keeps shared edges watertight.
         for (int k = 0; k < 3; ++k) {
-            const glm::dvec3 e = v[(k + 1) % 3] - v[k];
+            const D3 e = v[(k + 1) % 3] - v[k];
             if (glm::dot(glm::cross(e, p - v[k]), n) < -1e-6 * glm::length(e) * area) return;
         }
         best = t;
-        normal = (along > 0 ? -n : n) / area;
+        normal = along > 0 ? -n : n;
         found = true;
     }
 };
@@ -226,17 +226,17 @@ bool rayMesh(const ColliderState& st, const D3& origin, const D3& dir, double ma
     if (s.kind != ColliderShape::Kind::Mesh || !st.meshShape) return false;
     for (int i = 0; i < 3; ++i)
         if (!(std::abs(s.scale[i]) > 1e-12f)) return false; // flattened to nothing
+    const glm::dquat rot = glm::normalize(glm::dquat(s.rotation));
+    const glm::dquat inv = glm::inverse(rot);
+    const D3 scale(s.scale);
     TriangleRay cb;
-    cb.o = origin, cb.d = dir, cb.centre = s.center, cb.scale = s.scale;
-    cb.rot = glm::mat3_cast(glm::normalize(glm::dquat(s.rotation)));
+    cb.o = inv * (origin - D3(s.center)) / scale;
+    cb.d = inv * dir / scale;
     cb.best = maxDist;
-    // The tree is in the mesh's unscaled frame; the ray goes there for the walk.
-    const glm::dquat inv = glm::inverse(glm::normalize(glm::dquat(s.rotation)));
-    const D3 from = inv * (origin - D3(s.center)) / D3(s.scale), to = inv * (origin + dir * maxDist - D3(s.center)) / D3(s.scale);
-    st.meshShape->performRaycast(&cb, toBt(Vec3(from)), toBt(Vec3(to)));
+    st.meshShape->performRaycast(&cb, toBt(Vec3(cb.o)), toBt(Vec3(cb.o + cb.d * maxDist)));
     if (!cb.found) return false;
     t = cb.best;
-    normal = cb.normal;
+    normal = glm::normalize(rot * (cb.normal / scale)); // normals take the inverse of the scale
     return true;
 }
 

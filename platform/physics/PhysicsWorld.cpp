@@ -813,8 +813,12 @@ void ExactRayCallback::visit(const btCollisionObject* co) {
     const ColliderState& s = colliderOf(co)->physicsState();
     double t;
     glm::dvec3 n;
-    if (s.shape.kind == ColliderShape::Kind::Mesh ? rayMesh(s, origin, dir, len, t, n) : rayShape(s.shape, origin, dir, len, t, n))
+    if (s.shape.kind == ColliderShape::Kind::Mesh) {
+        const double from = pieceFrom;
+        if (rayMesh(s, origin + dir * from, dir, double(pieceTo) - from, t, n)) hit(co, float(from + t), Vec3(n));
+    } else if (rayShape(s.shape, origin, dir, len, t, n)) {
         hit(co, float(t), Vec3(n));
+    }
 }
 
 namespace {
@@ -827,10 +831,12 @@ struct ExactRayLeaf : btDbvt::ICollide {
 
 } // namespace
 
-void exactRayTest(RayBroadphase& broadphase, ExactRayCallback& cb, Vec3 from, Vec3 to, uint32_t layerMask) {
+void exactRayTest(RayBroadphase& broadphase, ExactRayCallback& cb, float from, float to, uint32_t layerMask) {
     constexpr float kSlack = 1e-3f;
+    cb.pieceFrom = from;
+    cb.pieceTo = to;
     ExactRayLeaf leaf(cb);
-    broadphase.rayTest(toBt(from), toBt(to), leaf, layerMask, kSlack);
+    broadphase.rayTest(toBt(cb.pointAt(from)), toBt(cb.pointAt(to)), leaf, layerMask, kSlack);
 }
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
@@ -848,7 +854,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     constexpr float kFirstPiece = 4.0f, kGrowth = 4.0f, kOverlap = 1e-3f;
     float from = 0, to = std::min(len, kFirstPiece);
     for (;;) {
-        exactRayTest(impl_->broadphase, cb, origin + d * from, origin + d * to, layerMask);
+        exactRayTest(impl_->broadphase, cb, from, to, layerMask);
         if ((cb.object && cb.best <= to) || to >= len) break;
         from = std::max(0.0f, to - kOverlap);
         to = std::min(len, to * kGrowth);
@@ -881,7 +887,7 @@ size_t PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, std::vector<Raycast
     const float len = rayLength(origin, d, maxDistance, 0);
     if (len <= 0) return 0;
     AllRays cb(origin, direction, len, layerMask, triggers, out);
-    exactRayTest(impl_->broadphase, cb, origin, origin + d * len, layerMask);
+    exactRayTest(impl_->broadphase, cb, 0, len, layerMask);
     std::erase_if(out, [&](const RaycastHit& h) { return h.distance > maxDistance; });
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out.size();

@@ -22,6 +22,48 @@ bool SdlContentFiles::read(const std::string& path, std::string& out) {
     return size < 0 || out.size() == static_cast<size_t>(size);
 }
 
+namespace {
+// An asset (or a plain file) open through SDL.
+class SdlStream final : public ContentStream {
+public:
+    SdlStream(SDL_RWops* rw, int64_t size) : rw_(rw), size_(size) {}
+    ~SdlStream() override { SDL_RWclose(rw_); }
+    SdlStream(const SdlStream&) = delete;
+    SdlStream& operator=(const SdlStream&) = delete;
+    size_t read(void* dst, size_t n) override {
+        const size_t got = SDL_RWread(rw_, dst, 1, n);
+        at_ += static_cast<int64_t>(got);
+        return got;
+    }
+    bool seek(int64_t offset) override {
+        if (offset < 0 || offset > size_ || SDL_RWseek(rw_, offset, RW_SEEK_SET) < 0) return false;
+        at_ = offset;
+        return true;
+    }
+    int64_t tell() const override { return at_; }
+    int64_t size() const override { return size_; }
+
+private:
+    SDL_RWops* rw_;
+    int64_t size_;
+    int64_t at_ = 0;
+};
+} // namespace
+
+std::unique_ptr<ContentStream> SdlContentFiles::open(const std::string& path) {
+#ifndef __ANDROID__
+    if (!exists(path)) return nullptr; // fopen would open a folder too
+#endif
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return nullptr;
+    const Sint64 size = SDL_RWsize(rw);
+    if (size < 0) { // no size to seek against: read it whole
+        SDL_RWclose(rw);
+        return ContentFiles::open(path);
+    }
+    return std::make_unique<SdlStream>(rw, size);
+}
+
 bool SdlContentFiles::exists(const std::string& path) {
 #ifdef __ANDROID__
     // Assets have no stat: a file is there when it opens. (Asset folders do not open.)

@@ -17,6 +17,7 @@ public:
     explicit SdlContentFiles(std::string index = {}) : indexFile_(std::move(index)) {}
 
     bool read(const std::string& path, std::string& out) override;
+    std::unique_ptr<ContentStream> open(const std::string& path) override;
     bool exists(const std::string& path) override;
     bool list(const std::string& folder, std::vector<std::string>& files) override;
 

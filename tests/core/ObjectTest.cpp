@@ -136,6 +136,51 @@ TEST_F(ObjectTest, FindFollowsActivationRenamesRetagsAndDestruction) {
     EXPECT_EQ(world().find("Nobody"), nullptr);
 }
 
+// Destroyed objects leave the name and tag lists in one pass at the end of the frame; until
+// then every find must skip those destroyed at once, and names go on being reused.
+TEST_F(ObjectTest, FindsSkipObjectsDestroyedAtOnceUntilTheirListsAreSwept) {
+    std::vector<SceneObject*> hips;
+    for (int i = 0; i < 6; ++i) {
+        SceneObject& root = createObject("Rifleman");
+        hips.push_back(&createObject("Hips", &root));
+        hips.back()->setTag("Bone");
+    }
+    world().destroyImmediate(*hips[0]->parent());
+    world().destroyImmediate(*hips[2]);
+    EXPECT_EQ(world().find("Hips"), hips[1]);
+    EXPECT_EQ(world().findWithTag("Bone"), hips[1]);
+    EXPECT_EQ(world().countWithTag("Bone"), 4u);
+    EXPECT_EQ(world().findAllWithTag("Bone"), (std::vector<SceneObject*>{hips[1], hips[3], hips[4], hips[5]}));
+    EXPECT_EQ(world().taggedObjects("Bone"), (std::vector<SceneObject*>{hips[1], hips[3], hips[4], hips[5]}));
+    hips[1]->setActive(false);
+    EXPECT_EQ(world().findAny("Hips"), hips[3]);
+    hips[3]->setActive(false);
+    hips[4]->setActive(false);
+    hips[5]->setActive(false);
+    EXPECT_EQ(world().findAny("Hips"), hips[1]) << "the first inactive one, not a destroyed one";
+
+    // A new one in the same frame, one renamed: both in scene order.
+    SceneObject& late = createObject("Hips");
+    late.setTag("Bone");
+    hips[5]->setName("Spine");
+    EXPECT_EQ(world().find("Hips"), &late);
+    stepFrames(1);
+    EXPECT_EQ(world().find("Hips"), &late);
+    EXPECT_EQ(world().find("Spine"), nullptr);
+    hips[5]->setActive(true);
+    EXPECT_EQ(world().find("Spine"), hips[5]);
+    EXPECT_EQ(world().taggedObjects("Bone"), (std::vector<SceneObject*>{hips[1], hips[3], hips[4], hips[5], &late}));
+
+    // All gone at the end of a frame, then the name is free again.
+    for (SceneObject* o : world().findAllWithTag("Bone")) world().destroy(*o);
+    for (SceneObject* h : {hips[1], hips[3], hips[4]}) world().destroy(*h);
+    stepFrames(1);
+    EXPECT_EQ(world().findAny("Hips"), nullptr);
+    EXPECT_TRUE(world().taggedObjects("Bone").empty());
+    SceneObject& again = createObject("Hips");
+    EXPECT_EQ(world().find("Hips"), &again);
+}
+
 TEST_F(ObjectTest, FindWorksForLongNames) {
     SceneObject& o = createObject("Third Person Control (Green)");
     o.setTag("A tag that is longer than short-string storage");

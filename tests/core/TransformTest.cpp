@@ -78,6 +78,45 @@ TEST_F(TransformTest, RewritingTheSamePlacementMovesNothing) {
     EXPECT_GT(child.transform().version(), cv2);
 }
 
+// A move stops walking down at placements already stale and unread; whoever read a version
+// (or took the moved list) must still see the next move of any ancestor, whatever was written
+// or read in between.
+TEST_F(TransformTest, EveryReaderSeesTheNextMoveOfAnyAncestor) {
+    // Parent -> child -> bone -> model; a reader keeps the model's version.
+    SceneObject& bone = createObject("Bone", &child);
+    SceneObject& model = createObject("Model", &bone);
+    world().watchPlacement(model);
+    std::vector<SceneObject*> moved;
+    Transform* const chain[] = {&parent.transform(), &child.transform(), &bone.transform()};
+    uint64_t seen = model.transform().version();
+    for (int round = 0; round < 3 * 3 * 2; ++round) {
+        SCOPED_TRACE(round);
+        // Write one link, maybe another after it, maybe read a link's placement in between.
+        Transform& first = *chain[round % 3];
+        Transform& second = *chain[(round / 3) % 3];
+        first.setLocalPosition(first.localPosition() + Vec3(0.5f, 0, 0));
+        if (round % 2) (void)second.position();
+        second.setLocalPosition(second.localPosition() + Vec3(0, 0.25f, 0));
+        EXPECT_NE(model.transform().version(), seen);
+        seen = model.transform().version();
+        // The placement itself: the parent turned and scaled, the others plain offsets.
+        const Vec3 local = child.transform().localPosition() + bone.transform().localPosition();
+        EXPECT_TRUE(near(model.transform().position(), parent.transform().transformPoint(local)));
+        // Moving a taken object again lists it again, its version unread.
+        world().takeMovedObjects(moved);
+        EXPECT_EQ(moved, std::vector<SceneObject*>{&model});
+    }
+    // A version read while stale (set, not yet placed): the next move still shows.
+    model.transform().setPosition({7, 7, 7});
+    seen = model.transform().version();
+    bone.transform().setLocalPosition({0, 1, 0});
+    EXPECT_NE(model.transform().version(), seen);
+    world().takeMovedObjects(moved);
+    bone.transform().setLocalPosition({0, 2, 0});
+    world().takeMovedObjects(moved);
+    EXPECT_EQ(moved, std::vector<SceneObject*>{&model});
+}
+
 TEST_F(TransformTest, SetParentKeepsWorldPlacementUnlessAskedNot) {
     SceneObject& loose = createObject("Loose", nullptr, {4, 0, 0});
     loose.transform().setRotation(eulerToQuat({0, 30, 0}));

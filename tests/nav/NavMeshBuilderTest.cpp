@@ -1,9 +1,13 @@
 #include "platform/nav/NavMeshBuilder.h"
+#include "platform/core/ContentFiles.h"
 #include "platform/core/MeshData.h"
+#include "platform/nav/NavMeshStore.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -170,4 +174,18 @@ TEST(NavMeshBuilder, LargeLevelBuildsAndIsCrossable) {
     ASSERT_EQ(mesh->findPath({-97, 0, -97}, {97, 0, 97}, path), NavPathStatus::Complete);
     EXPECT_NEAR(path.corners.back().x, 97, 0.1f);
     EXPECT_GE(path.length(), std::sqrt(2.0f) * 194);
+
+    // Its tiles are built side by side; on one thread the mesh is the same, byte for byte.
+    auto serial = NavMeshBuilder::build(in, {}, &err, 1);
+    ASSERT_TRUE(serial) << err;
+    const auto dir = std::filesystem::path(::testing::TempDir()) / ("nav-threads-" + std::to_string(::getpid()));
+    NavMeshStore side(dir / "side"), one(dir / "one");
+    ASSERT_TRUE(side.save(1, *NavMeshBuilder::build(in, {}, &err, 5)));
+    ASSERT_TRUE(one.save(1, *serial));
+    std::string a, b;
+    ASSERT_TRUE(readContentFile(side.fileFor(1).string(), a));
+    ASSERT_TRUE(readContentFile(one.fileFor(1).string(), b));
+    EXPECT_GT(a.size(), 100000u);
+    EXPECT_TRUE(a == b);
+    std::filesystem::remove_all(dir);
 }

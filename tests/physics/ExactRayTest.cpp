@@ -2,6 +2,7 @@
 // hits worked out by hand.
 #include "PhysicsFixture.h"
 #include "RayReferee.h"
+#include "RayWorlds.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -325,6 +326,19 @@ TEST_F(ExactRayTest, RayCastAllFindsEachShapesFirstHit) {
         ASSERT_NE(r, nullptr);
         EXPECT_NEAR(glm::distance(r->point, DVec3(h.point)), 0, 1e-4);
         EXPECT_GT(glm::dot(r->normals.front(), DVec3(h.normal)), 0.9999);
+    }
+}
+
+// The ray benchmark's own check, so that the test suite runs it too: 512 random rays over
+// each of its two worlds, every one of ours right by the referee.
+TEST(RayBenchWorlds, EveryRayOfOursIsRight) {
+    for (RayScene scene : {RayScene::Field, RayScene::Hills}) {
+        SCOPED_TRACE(scene == RayScene::Field ? "field" : "hills");
+        RayWorld rw(scene);
+        const RayCheck rc = checkRays(rw);
+        EXPECT_EQ(rc.rays, 512);
+        EXPECT_EQ(rc.oursWrong, 0) << rc.firstFault;
+        EXPECT_LT(rc.oursWorstMm, 0.1);
     }
 }
 

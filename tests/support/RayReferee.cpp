@@ -169,8 +169,26 @@ void capsule(int up, double r, double halfHeight, const Frame& f, const Ray& ray
     if (best <= ray.maxT) c.offer(best, f.basis * bestN);
 }
 
-// Both sides of a world-space triangle.
-void triangle(const DVec3& a, const DVec3& b, const DVec3& cpt, const Ray& ray, Candidate& c) {
+// The three versions of one object's surface a ray is tested against: the surface itself,
+// moved out by the graze distance, and moved in by it.
+struct Candidates {
+    Candidate exact, grown, shrunk;
+};
+
+// A solid, tested three times (unless the ray starts inside it).
+template <class Test>
+void solid(const Ray& ray, Candidates& cs, Test test) {
+    test(ray, cs.exact);
+    if (cs.exact.inside) return;
+    Ray out = ray, in = ray;
+    out.grow = kGraze, in.grow = -kGraze;
+    test(out, cs.grown);
+    test(in, cs.shrunk);
+}
+
+// Both sides of a world-space triangle; grown and shrunk by moving its edges out and in, all
+// three from one plane crossing.
+void triangle(const DVec3& a, const DVec3& b, const DVec3& cpt, const Ray& ray, Candidates& cs) {
     const DVec3 n = glm::cross(b - a, cpt - a);
     const double len = glm::length(n);
     if (len == 0) return; // no area
@@ -180,16 +198,17 @@ void triangle(const DVec3& a, const DVec3& b, const DVec3& cpt, const Ray& ray, 
     const double t = glm::dot(u, a - ray.o) / along;
     if (!(t > 0) || t > ray.maxT) return;
     const DVec3 p = ray.o + ray.d * t;
-    // Inside when on the inner side of all three edges (edges themselves count), each edge
-    // moved out by `grow`.
-    const auto within = [&](const DVec3& from, const DVec3& to) {
-        return glm::dot(glm::cross(to - from, p - from), u) >= -ray.grow * glm::length(to - from);
-    };
-    if (!within(a, b) || !within(b, cpt) || !within(cpt, a)) return;
-    c.offer(t, along > 0 ? -u : u);
+    // Signed distance from the nearest edge's line, inside positive (edges themselves count).
+    double inside = std::numeric_limits<double>::infinity();
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, cpt}, std::pair{cpt, a}})
+        inside = std::min(inside, glm::dot(glm::cross(to - from, p - from), u) / glm::length(to - from));
+    const DVec3 facing = along > 0 ? -u : u;
+    if (inside >= -kGraze) cs.grown.offer(t, facing);
+    if (inside >= 0) cs.exact.offer(t, facing);
+    if (inside >= kGraze) cs.shrunk.offer(t, facing);
 }
 
-void mesh(const btStridingMeshInterface& mi, const DVec3& extraScale, const Frame& f, const Ray& ray, Candidate& c) {
+void mesh(const btStridingMeshInterface& mi, const DVec3& extraScale, const Frame& f, const Ray& ray, Candidates& c) {
     const DVec3 scale = dv(mi.getScaling()) * extraScale;
     for (int part = 0; part < mi.getNumSubParts(); ++part) {
         const unsigned char* vb;
@@ -225,16 +244,24 @@ void mesh(const btStridingMeshInterface& mi, const DVec3& extraScale, const Fram
     }
 }
 
-void shape(const btCollisionShape& s, const Frame& f, const Ray& ray, Candidate& c, std::string& unsupported) {
+void shape(const btCollisionShape& s, const Frame& f, const Ray& ray, Candidates& c, std::string& unsupported) {
     switch (s.getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE:
+    case BOX_SHAPE_PROXYTYPE: {
         // The margin lies inside the half extents Bullet keeps; the box is the full size.
-        box(dv(static_cast<const btBoxShape&>(s).getHalfExtentsWithMargin()), f, ray, c);
+        const DVec3 half = dv(static_cast<const btBoxShape&>(s).getHalfExtentsWithMargin());
+        solid(ray, c, [&](const Ray& r, Candidate& one) { box(half, f, r, one); });
         break;
-    case SPHERE_SHAPE_PROXYTYPE: sphere(static_cast<const btSphereShape&>(s).getRadius(), f, ray, c); break;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+        const double radius = static_cast<const btSphereShape&>(s).getRadius();
+        solid(ray, c, [&](const Ray& r, Candidate& one) { sphere(radius, f, r, one); });
+        break;
+    }
     case CAPSULE_SHAPE_PROXYTYPE: {
         const auto& cap = static_cast<const btCapsuleShape&>(s);
-        capsule(cap.getUpAxis(), cap.getRadius(), cap.getHalfHeight(), f, ray, c);
+        solid(ray, c, [&](const Ray& r, Candidate& one) {
+            capsule(cap.getUpAxis(), cap.getRadius(), cap.getHalfHeight(), f, r, one);
+        });
         break;
     }
     case COMPOUND_SHAPE_PROXYTYPE: {
@@ -302,18 +329,15 @@ RefereeRay refereeRay(const btCollisionWorld& world, DVec3 origin, DVec3 directi
         const Frame f = frameOf(o->getWorldTransform());
         // The surface itself, and moved out and in by the graze distance: a ray that hits
         // the shrunk shape surely hits; one that only hits the grown one grazes.
-        Candidate exact, grown, shrunk;
+        Candidates cs;
         std::string unsupported;
-        shape(*o->getCollisionShape(), f, ray, exact, unsupported);
+        shape(*o->getCollisionShape(), f, ray, cs, unsupported);
         if (!unsupported.empty()) out.unsupported.push_back("object " + std::to_string(i) + ": " + unsupported);
-        if (exact.inside) {
+        if (cs.exact.inside) {
             out.inside.push_back(o);
             continue;
         }
-        Ray out1 = ray, in1 = ray;
-        out1.grow = kGraze, in1.grow = -kGraze;
-        shape(*o->getCollisionShape(), f, out1, grown, unsupported);
-        shape(*o->getCollisionShape(), f, in1, shrunk, unsupported);
+        const Candidate &exact = cs.exact, &grown = cs.grown, &shrunk = cs.shrunk;
         if (grown.normals.empty()) continue;
         const bool sure = !shrunk.normals.empty();
         const Candidate& at = exact.normals.empty() ? grown : exact;

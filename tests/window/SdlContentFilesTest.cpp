@@ -60,3 +60,35 @@ TEST(SdlContentFiles, PackedFoldersAreListedFromTheIndex) {
     EXPECT_FALSE(disk.list((dir / "nothing").string(), got));
     fs::remove_all(dir);
 }
+
+TEST(SdlContentFiles, OpenFilesReadInPiecesAndSeekLikeTheWholeRead) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("sdl-stream-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string big(70001, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 31 + 7) & 0xFF);
+    std::ofstream(dir / "music.ogg", std::ios::binary) << big;
+
+    SdlContentFiles sdl;
+    PlainContentFiles plain;
+    for (ContentFiles* files : {static_cast<ContentFiles*>(&sdl), static_cast<ContentFiles*>(&plain)}) {
+        EXPECT_EQ(files->open((dir / "missing.ogg").string()), nullptr);
+        EXPECT_EQ(files->open(dir.string()), nullptr) << "a folder is not a file";
+        auto in = files->open((dir / "music.ogg").string());
+        ASSERT_NE(in, nullptr);
+        EXPECT_EQ(in->size(), static_cast<int64_t>(big.size()));
+        std::string got, part(4099, '\0');
+        while (size_t n = in->read(part.data(), part.size()))
+            got.append(part.data(), n);
+        EXPECT_TRUE(got == big);
+        EXPECT_EQ(in->tell(), in->size());
+        ASSERT_TRUE(in->seek(60000));
+        EXPECT_EQ(in->read(part.data(), 2), 2u);
+        EXPECT_EQ(part.substr(0, 2), big.substr(60000, 2));
+        EXPECT_EQ(in->tell(), 60002);
+        EXPECT_FALSE(in->seek(-1));
+        EXPECT_FALSE(in->seek(in->size() + 1));
+        EXPECT_EQ(in->tell(), 60002) << "a seek that fails goes nowhere";
+    }
+    fs::remove_all(dir);
+}
