@@ -2,6 +2,7 @@
 
 #include "platform/gui/UiImage.h"
 #include "platform/settings/PlayerOptions.h"
+#include "squad/controls/SquadHudFrames.h"
 
 #include <cmath>
 #include <cstdio>
@@ -167,10 +168,10 @@ void PlayerOptionsPanel::layOutPreview(const OptionValues& o) {
         piece->size = {p.width, p.height};
         if (auto* img = piece->object().getComponent<UiImage>()) img->color.a = o.controlOpacity;
     };
-    put(previewGauge, {0.025f * W, 0.035f * H, 0.115f * H * 3.73f, 0.115f * H});
-    put(previewSwitch, {0.07f * W, 0.35f * H, 0.14f * H * 1.52f, 0.14f * H});
-    put(previewZoom, {0.85f * W, 0.5f * H, 0.17f * H, 0.17f * H});
-    put(previewFire, {0.8f * W, 0.78f * H, 1.52f * 0.15f * H, 0.15f * H});
+    put(previewGauge, squad_hud::greenGauge(W, H));
+    put(previewSwitch, squad_hud::switchButton(W, H));
+    put(previewZoom, squad_hud::zoomButton(W, H));
+    put(previewFire, squad_hud::fireButton(W, H));
     // The joystick rests a thumb's size in from the bottom-left corner (y down here).
     const float t = 0.15f * H;
     put(previewStick, {1.25f * t, H - 1.95f * t, t, t});

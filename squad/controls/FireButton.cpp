@@ -5,6 +5,7 @@
 #include "platform/kits/Vibration.h"
 #include "platform/settings/PlayerOptions.h"
 #include "platform/settings/Settings.h"
+#include "squad/controls/SquadHudFrames.h"
 #include "squad/flow/GameControllerNew.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -100,7 +101,7 @@ void FireButton::update() {
     if (input().padAxis(PadAxis::RightTrigger) > 0.5f) istexFire = false;
 }
 
-Rect FireButton::fireFrame(float W, float H) { return {0.8f * W, 0.78f * H, 1.52f * 0.15f * H, 0.15f * H}; }
+Rect FireButton::fireFrame(float W, float H) { return squad_hud::fireButton(W, H); }
 
 void FireButton::onGui(Gui& gui) {
     const float W = static_cast<float>(gui.screenWidth()), H = static_cast<float>(gui.screenHeight());

@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/settings/PlayerOptions.h"
 #include "squad/controls/FireButton.h"
+#include "squad/controls/SquadHudFrames.h"
 #include "squad/flow/GameControllerNew.h"
 #include "squad/health/PlayerHealth.h"
 
@@ -42,7 +43,7 @@ void GameControllerNew::drawGauges(Gui& gui, float W, float H) {
                                                                      : currentHealthGreen;
     const float fy = static_cast<float>(btnHealthY), fh = static_cast<float>(btnHealthHeight);
     const float fw = static_cast<float>(btnHealthWidth);
-    const Rect frameGreen{0.025f * W, 0.035f * H, 0.115f * H * 3.73f, 0.115f * H};
+    const Rect frameGreen = squad_hud::greenGauge(W, H);
     gui.drawTexture(placeHud(o, frameGreen, W, H), clockBGGreen);
     gui.drawTexture(placeHud(o, {0.167f * H, fy + fy * 2.2f, (shownGreen / 1000.0f) * fw / 1.23f, fh + fh * -1.4f},
                              frameGreen, W, H),
@@ -50,7 +51,7 @@ void GameControllerNew::drawGauges(Gui& gui, float W, float H) {
 
     const float shownBrown = PlayerHealthBrown::myHealth != 999.0f ? (currentHealthBrown = PlayerHealthBrown::myHealth)
                                                                      : currentHealthBrown;
-    const Rect frameBrown{0.025f * W, 0.17f * H, 0.115f * H * 3.73f, 0.115f * H};
+    const Rect frameBrown = squad_hud::brownGauge(W, H);
     gui.drawTexture(placeHud(o, frameBrown, W, H), clockBGBrown);
     gui.drawTexture(placeHud(o, {0.167f * H, fy + fy * 5.65f, (shownBrown / 1000.0f) * fw / 1.23f, fh + fh * -1.37f},
                              frameBrown, W, H),
@@ -63,7 +64,7 @@ void GameControllerNew::onGui(Gui& gui) {
     const bool hidden = isPause || heroDied || missionCompleted;
     const GuiStyle& buttonStyle = mySkin.customStyles.at(0);
     const OptionValues& o = PlayerOptions::of(world());
-    const Rect zoomRect = placeHud(o, {0.85f * W, 0.5f * H, 0.17f * H, 0.17f * H}, W, H);
+    const Rect zoomRect = placeHud(o, squad_hud::zoomButton(W, H), W, H);
     gui.setColor({1, 1, 1, controlAlpha(world())});
 
     // 1. score and gauges
@@ -111,7 +112,7 @@ void GameControllerNew::onGui(Gui& gui) {
     // 4. switch button
     if (hidden) return;
     // The pulsing button grows about the resting one's corner.
-    const Rect resting{0.07f * W, 0.35f * H, 0.14f * H * 1.52f, 0.14f * H};
+    const Rect resting = squad_hud::switchButton(W, H);
     const Rect normal = placeHud(o, resting, W, H);
     const Rect large = placeHud(o, {0.055f * W, 0.335f * H, 0.17f * H * 1.52f, 0.17f * H}, resting, W, H);
     if (blinkSwitchPlayer) {
