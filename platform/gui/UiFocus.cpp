@@ -167,8 +167,11 @@ void UiFocus::followPanels() {
 }
 
 // A menu met with no focus before (a scene's first): the widget nearest the middle of the
-// screen, where the menus put their main button.
+// screen, where the menus put their main button; a script's immediate-mode menu alone: the
+// first button it draws.
 int UiFocus::nearestToMiddle() const {
+    const bool widgets = std::any_of(candidates_.begin(), candidates_.end(), [](const FocusTarget& t) { return t.widget; });
+    if (!widgets) return candidates_.empty() ? -1 : 0;
     const ScreenInfo& screen = world_.screen();
     const Vec2 mid{static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f};
     int pick = -1;

@@ -4,7 +4,8 @@
 // stick moves it to the nearest one in that direction (held: again after a delay, then steadily),
 // A presses it as a tap would (pressed look while held, the click when A lifts), left and right
 // move a focused slider or flip a focused switch, and while a menu is up B is the back key. When
-// a menu first shows, the widget nearest the middle of the screen takes the focus; when the menu
+// a menu first shows, the widget nearest the middle of the screen takes the focus (in a script's
+// immediate-mode menu, its first button); when the menu
 // swaps a panel in, the panel's first widget does; when it swaps it out again, the focus goes
 // back to the widget that had it before. The next touch hides the highlight; nothing of this runs without
 // the pad.

@@ -133,16 +133,19 @@ void GameController::onGui(Gui& gui) {
     gui.drawTexture({0.21f * SH, y + y * 0.55f, health / 1000.0f * w / 1.23f, h + h * -1.6f}, clockFG);
     gui.drawTexture({static_cast<float>(btnHealthX), y, w, h}, clockBG);
 
-    // 4. target pointer and pause button while playing
+    // 4. target pointer and pause button while playing; a game controller's Start pauses and
+    // resumes as the buttons do
+    bool padStart = input().getPadButtonDown(PadButton::Start);
     if (!isPause && health > 0 && enemiesLeft) {
         int tw = 0, th = 0;
         service<Resources>().textureSize(targetPointer, tw, th);
         gui.drawTexture({SW / 1.95f - tw / 3.5f, SH / 1.89f - th / 3.0f, static_cast<float>(tw / 3),
                          static_cast<float>(th / 3)},
                         targetPointer);
-        if (gui.button({0.02f * SW, 0.04f * SH, 0.108f * SH, 0.108f * SH}, texPause, styles[0])) {
+        if (gui.button({0.02f * SW, 0.04f * SH, 0.108f * SH, 0.108f * SH}, texPause, styles[0]) || padStart) {
             isPause = true;
             setTimeScale(0);
+            padStart = false;
         }
     }
 
@@ -152,7 +155,7 @@ void GameController::onGui(Gui& gui) {
         gui.drawTexture({0, 0, SW, SH}, texBG);
         gui.drawTexture({0.3f * SW, 0.2f * SH, 0.55f * SH, 0.1f * SH}, pausetex);
         gui.setPadFocus(true);
-        if (gui.button({0.27f * SW, 0.4f * SH, 0.2f * SH, 0.2f * SH}, "", styles[3])) {
+        if (gui.button({0.27f * SW, 0.4f * SH, 0.2f * SH, 0.2f * SH}, "", styles[3]) || padStart) {
             isPause = false;
             setControlsActive(true);
             setTimeScale(1);
