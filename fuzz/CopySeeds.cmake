@@ -13,6 +13,12 @@ foreach(c ${clips})
   string(REPLACE "/" "_" flat ${rel})
   configure_file(${c} ${OUT}/fuzz_clip/${flat} COPYONLY)
 endforeach()
+file(GLOB_RECURSE meshes ${CONTENT}/meshes/*.obj)
+foreach(m ${meshes})
+  file(RELATIVE_PATH rel ${CONTENT}/meshes ${m})
+  string(REPLACE "/" "_" flat ${rel})
+  configure_file(${m} ${OUT}/fuzz_mesh/${flat} COPYONLY)
+endforeach()
 file(GLOB configs ${CONTENT}/config/*.json)
 file(COPY ${configs} DESTINATION ${OUT}/fuzz_config)
 # Sounds: the effects (WAV) and one piece of music (Ogg Vorbis).
@@ -26,3 +32,7 @@ file(WRITE ${OUT}/fuzz_options/window "--scene\n3\n--seed\n9\n--dt\n0.02\n--seco
 file(WRITE ${OUT}/fuzz_settings/game
   "{\n  \"format\": 1,\n  \"values\": {\n    \"Mission\": {\n      \"int\": 3\n    },\n    \"Music\": {\n      \"float\": 0.5\n    },\n    \"MusicOn\": {\n      \"string\": \"True\"\n    },\n    \"SoundOn\": {\n      \"string\": \"False\"\n    },\n    \"bestScore\": {\n      \"int\": 120\n    }\n  }\n}\n")
 file(WRITE ${OUT}/fuzz_settings/odd "{\"format\":1,\"values\":{\"a/b\":{\"int\":\"x\"},\"\":{\"string\":\"分数\"},\"f\":{\"float\":1e-45}}}")
+# Stored nav meshes are made by the target itself from a real level; the seeds are that mesh
+# unchanged and with one byte changed.
+file(WRITE ${OUT}/fuzz_navmesh/unchanged "x")
+file(WRITE ${OUT}/fuzz_navmesh/one-change "xABCDE")

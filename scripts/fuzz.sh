@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-300}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_scene fuzz_template fuzz_build_list fuzz_scenario fuzz_options fuzz_settings fuzz_clip fuzz_config fuzz_sound)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_scene fuzz_template fuzz_build_list fuzz_scenario fuzz_options fuzz_settings fuzz_clip fuzz_config fuzz_sound fuzz_navmesh fuzz_mesh)
 jobs=${SQUAD_JOBS:-$(nproc)}
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

@@ -9,8 +9,18 @@
 namespace platform {
 
 void DelayedCalls::schedule(Component& target, const MethodInfo& method, Micros due) {
+    if (heap_.size() >= compactAt_) compact();
     heap_.push_back({due, seq_++, &target, target.liveness(), &method, false});
     std::push_heap(heap_.begin(), heap_.end(), Later{});
+}
+
+void DelayedCalls::compact() {
+    // The heap order is by (due, seq), which the survivors keep; amortised O(1) a schedule, as
+    // the next compaction waits until the heap has doubled again.
+    std::erase_if(heap_, [](const Entry& e) { return e.canceled || !e.life->alive; });
+    std::make_heap(heap_.begin(), heap_.end(), Later{});
+    dead_ = 0;
+    compactAt_ = std::max(kCompactFirst, 2 * heap_.size());
 }
 
 size_t DelayedCalls::cancel(const Component& target, std::string_view method) {
@@ -76,6 +86,7 @@ void DelayedCalls::runDue(World& world, Micros now) {
 void DelayedCalls::clear() {
     heap_.clear();
     dead_ = 0;
+    compactAt_ = kCompactFirst;
 }
 
 // --- routines ---

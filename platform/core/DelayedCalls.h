@@ -23,6 +23,9 @@ public:
     size_t cancel(const Component& target, std::string_view method);
     size_t pending() const { return heap_.size() - dead_; }
     size_t pendingFor(const Component& target, std::string_view method) const;
+    // Entries held, cancelled ones and those of destroyed objects included: they wait for their
+    // due time, but never pile up past about twice the live ones.
+    size_t stored() const { return heap_.size(); }
     // Runs every call due at or before `now` that was scheduled before this run began.
     void runDue(World& world, Micros now);
     void clear();
@@ -41,9 +44,15 @@ private:
             return a.due != b.due ? a.due > b.due : a.seq > b.seq;
         }
     };
+    // Drops cancelled entries and those of destroyed objects (a timer cancelled and set again
+    // every frame, far-off calls of short-lived objects, a long pause that stops game time).
+    void compact();
+
+    static constexpr size_t kCompactFirst = 64;
     std::vector<Entry> heap_;
     uint64_t seq_ = 0;
     size_t dead_ = 0;
+    size_t compactAt_ = kCompactFirst; // the size at which the next schedule compacts
 };
 
 // Routines in constant time each: a started routine takes a slot (reused once it ends) and is

@@ -240,6 +240,14 @@ void World::endLoading() {
     for (Service* s : serviceList_) s->sceneLoaded();
 }
 
+void World::abandonLoading() {
+    batchDepth_ = 0;
+    loadedWhileLoading_.clear();
+    attachedWhileLoading_.clear();
+    // Nothing of it woke, so it goes without hooks; the services let go of it.
+    clearObjects(true);
+}
+
 void World::destroy(SceneObject& obj, float delaySeconds) {
     if (delaySeconds > 0) {
         timedDestroy_.push_back({clock_.gameTime() + toMicros(delaySeconds), &obj, obj.liveness()});

@@ -191,6 +191,9 @@ public:
     // A scene load is a batch that tells the services the scene is there when it ends.
     void beginLoading() { beginBatch(); }
     void endLoading();
+    // A load into an empty world that failed part way: everything goes before any of it woke,
+    // and the world is empty again.
+    void abandonLoading();
     // Values of the scene file's "settings" block (ambient light, fog, navigation...).
     const Json& sceneSettings() const { return sceneSettings_; }
     void setSceneSettings(Json j) { sceneSettings_ = std::move(j); }

@@ -1,7 +1,8 @@
 // NavMeshStore: built nav meshes kept on disk in the cache folder, one file per hash of the
 // input and settings, so that an unchanged level starts without building. A file that is
 // damaged, cut short, of another format or made for another key is not used: the mesh is built
-// again and the file written anew.
+// again and the file written anew. So is one whose check sum holds but whose tiles do not hold
+// together (Detour trusts a tile's counts and indices as given).
 #pragma once
 #include "platform/nav/NavMesh.h"
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -25,6 +27,14 @@ public:
     std::shared_ptr<NavMesh> load(uint64_t key, const NavBuildSettings& settings, std::string* why = nullptr) const;
     // Writes the mesh for `key` (to a temporary file first, then renamed into place).
     bool save(uint64_t key, const NavMesh& mesh, std::string* why = nullptr) const;
+
+    // A file's bytes: the header (with the payload's size and check sum) and the payload.
+    static std::string seal(uint64_t key, std::string_view payload);
+    // The mesh in a file's bytes, or null with the reason in `why`.
+    static std::shared_ptr<NavMesh> decode(uint64_t key, std::string_view bytes, const NavBuildSettings& settings,
+                                           std::string& why);
+    // Where the payload starts in a file's bytes.
+    static size_t payloadOffset();
 
 private:
     std::filesystem::path dir_;

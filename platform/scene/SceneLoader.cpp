@@ -79,8 +79,15 @@ void SceneLoader::load(World& w, const std::string& nameIn, int index) {
 
 void SceneLoader::loadFile(World& w, const std::string& path, const std::string& sceneName, int index) {
     Json doc = parseFile(path);
-    buildChecked(w.registry(), path, doc);
+    // The scratch build keeps the scene there is when the new one has a fault. Into an empty
+    // world (the first load) there is nothing to keep: it is built once, and on a fault what was
+    // built goes before any of it woke, which leaves the world as it was.
+    const bool nothingToKeep = w.objectCount() == 0;
+    if (!nothingToKeep) buildChecked(w.registry(), path, doc);
 
+    const std::string oldName = w.sceneName();
+    const int oldIndex = w.sceneIndex();
+    Json oldSettings = w.sceneSettings();
     w.clearScene();
     w.setSceneSettings(doc.contains("settings") ? doc["settings"] : Json::object());
     w.setCurrentScene(sceneName, index);
@@ -88,7 +95,13 @@ void SceneLoader::loadFile(World& w, const std::string& path, const std::string&
     try {
         SceneBuilder(w, *this, path, doc).build();
     } catch (...) {
-        w.endLoading();
+        if (nothingToKeep) {
+            w.abandonLoading();
+            w.setCurrentScene(oldName, oldIndex);
+            w.setSceneSettings(std::move(oldSettings));
+        } else {
+            w.endLoading();
+        }
         throw;
     }
     w.endLoading();

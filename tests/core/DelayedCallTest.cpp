@@ -138,6 +138,29 @@ TEST_F(DelayedCallTest, CallsOfDestroyedObjectsNeverRun) {
     EXPECT_EQ(world().delayedCalls().pending(), 0u);
 }
 
+TEST_F(DelayedCallTest, CancelledAndOrphanedCallsDoNotPileUp) {
+    // Far-off calls that never come due in the run: a timer cancelled and set again every
+    // frame, and short-lived objects each leaving a call behind. Two live calls must survive
+    // every clean-up in their order.
+    std::vector<std::string> order;
+    Timed& t = timed(*this);
+    t.order = &order;
+    t.invoke("B", 2.0f);
+    t.invoke("A", 1.0f);
+    for (int i = 0; i < 5000; ++i) {
+        t.invoke("Fire", 1000.0f);
+        t.cancelInvoke("Fire");
+        Timed& brief = addScript<Timed>(createObject("Brief"));
+        brief.invoke("Fire", 1000.0f);
+        world().destroy(brief.object());
+        if (i % 50 == 0) stepFrames(1);
+        EXPECT_LE(world().delayedCalls().stored(), 200u) << "after " << i;
+    }
+    stepSeconds(3);
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(t.frames.empty());
+}
+
 TEST_F(DelayedCallTest, UnknownOperationIsLoggedAndNotScheduled) {
     Timed& t = timed(*this);
     EXPECT_FALSE(world().invoke(t, "Nope", 1));

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -43,6 +46,14 @@ std::string bytesOf(const fs::path& f) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 void writeBytes(const fs::path& f, const std::string& b) { std::ofstream(f, std::ios::binary | std::ios::trunc) << b; }
+
+// The stored file with `value` written into its payload at `offset` and the check sum made
+// right again: only the loader's own look at the tiles can tell.
+template <class T> std::string resealed(const std::string& file, uint64_t key, size_t offset, T value) {
+    std::string payload = file.substr(NavMeshStore::payloadOffset());
+    std::memcpy(payload.data() + offset, &value, sizeof value);
+    return NavMeshStore::seal(key, payload);
+}
 
 TEST(NavMeshStore, AnUnchangedLevelIsReadBackNotBuilt) {
     TempDir dir;
@@ -100,7 +111,43 @@ TEST(NavMeshStore, ADamagedOrMismatchedFileIsBuiltAgainAndRewritten) {
         {"made for another level or settings", otherKey},
         {"cut short", ""},
     };
-    for (const Case& c : cases) {
+    // Payload: the tile layout (dtNavMeshParams), the bounds, the tile count, then each tile's
+    // size and its data, which starts with Detour's tile header.
+    constexpr size_t kMaxTiles = offsetof(dtNavMeshParams, maxTiles), kBoundsMin = sizeof(dtNavMeshParams);
+    constexpr size_t kTileCount = kBoundsMin + 24, kTile = kTileCount + 8;
+    dtMeshHeader header;
+    std::memcpy(&header, good.data() + NavMeshStore::payloadOffset() + kTile, sizeof header);
+    // The tile's sections, each padded to 4 bytes, in Detour's order.
+    auto a4 = [](size_t n) { return (n + 3) & ~size_t{3}; };
+    const auto count = [](int n) { return static_cast<size_t>(n); };
+    const size_t firstPoly = kTile + a4(sizeof(dtMeshHeader)) + a4(12 * count(header.vertCount));
+    const size_t firstDetail =
+        firstPoly + a4(sizeof(dtPoly) * count(header.polyCount)) + a4(sizeof(dtLink) * count(header.maxLinkCount));
+    const size_t firstBvNode = firstDetail + a4(sizeof(dtPolyDetail) * count(header.detailMeshCount)) +
+                               a4(12 * count(header.detailVertCount)) + a4(4 * count(header.detailTriCount));
+    ASSERT_GT(header.bvNodeCount, 0);
+    const Case sealed[] = {
+        // Detour would allocate for two billion tiles before it looked at the reference bits.
+        {"a tile layout out of range", resealed(good, key, kMaxTiles, INT32_MAX)},
+        {"a tile layout out of range", resealed(good, key, kBoundsMin, std::numeric_limits<float>::quiet_NaN())},
+        {"more tiles than its layout holds", resealed(good, key, kTileCount, uint32_t{1} << 30)},
+        // Counts and indices Detour follows without looking: past the tile's bytes.
+        {"a tile that does not hold together",
+         resealed(good, key, kTile + offsetof(dtMeshHeader, polyCount), header.polyCount + 1000)},
+        {"a tile that does not hold together", resealed(good, key, kTile + offsetof(dtMeshHeader, maxLinkCount), 0)},
+        {"a tile that does not hold together",
+         resealed(good, key, firstPoly + offsetof(dtPoly, verts), static_cast<unsigned short>(0xffff))},
+        // Found by fuzzing: a query over tiles a millimetre wide walks billions of grid cells; a
+        // polygon with no boundary edge in its detail mesh is a null read in Detour's nearest
+        // point; a tree escape past the tree's end reads before or after it.
+        {"a tile layout out of range", resealed(good, key, offsetof(dtNavMeshParams, tileWidth), 1e-3f)},
+        {"a tile that does not hold together",
+         resealed(good, key, firstDetail + offsetof(dtPolyDetail, triCount), static_cast<unsigned char>(0))},
+        {"a tile that does not hold together", resealed(good, key, firstBvNode + offsetof(dtBVNode, i), INT32_MIN)},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(sealed), std::end(sealed));
+    for (const Case& c : all) {
         SCOPED_TRACE(c.what);
         writeBytes(file, c.bytes);
         WalledScene scene(dir.path);

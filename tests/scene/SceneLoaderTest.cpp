@@ -31,7 +31,11 @@ struct Holder : Script {
     TextureRef picture;
     TemplateRef spawn;
     std::vector<std::string> log;
-    void awake() override { log.push_back("awake:" + std::string(other ? other->name() : "none")); }
+    static inline int awakes = 0;
+    void awake() override {
+        ++awakes;
+        log.push_back("awake:" + std::string(other ? other->name() : "none"));
+    }
     void start() override { log.push_back("start"); }
     static void describe(ScriptType<Holder>& t) {
         t.field("count", &Holder::count)
@@ -309,6 +313,23 @@ TEST_F(SceneLoaderTest, BadFilesNameTheFileAndThePlace) {
         w.step(0.02f);
         EXPECT_TRUE(w.find("Survivor"));
         EXPECT_EQ(w.log().count("LoadError"), 1u);
+        // The first load, into an empty world, is built once: the same fault says the same,
+        // and what was built before it goes without waking.
+        World first(reg);
+        loader.attach(first);
+        const int awakes = Holder::awakes;
+        try {
+            first.loadNow("Level");
+            ADD_FAILURE() << "loaded a bad file";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(first.objectCount(), 0u);
+        EXPECT_EQ(first.sceneName(), "");
+        EXPECT_EQ(Holder::awakes, awakes) << "nothing of the bad scene woke";
+        first.loadNow("Menu");
+        EXPECT_TRUE(first.find("Survivor"));
+        loader.attach(w);
     }
 }
 
