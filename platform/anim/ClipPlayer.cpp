@@ -300,24 +300,33 @@ float ClipPlayer::weight(std::string_view name) const {
 }
 
 void ClipPlayer::refreshReadouts() {
-    // Rewritten only when something changed, so steady playback allocates nothing.
-    auto& names = playing.value;
-    size_t n = 0;
+    // Compared by state, rewritten only when something changed: steady playback neither
+    // allocates nor compares names.
+    size_t n = 0, i = 0;
     bool same = true;
-    const ClipState* main = nullptr;
+    int main = -1;
+    const ClipState* best = nullptr;
     for (const auto& s : states_) {
+        const int at = static_cast<int>(i++);
         if (!s.enabled_) continue;
-        if (n >= names.size() || names[n] != s.name) same = false;
+        if (n >= shownPlaying_.size() || shownPlaying_[n] != at) same = false;
         ++n;
-        if (!main || s.layer > main->layer || (s.layer == main->layer && s.weight > main->weight)) main = &s;
+        if (!best || s.layer > best->layer || (s.layer == best->layer && s.weight > best->weight)) best = &s, main = at;
     }
-    if (!same || n != names.size()) {
+    if (!same || n != shownPlaying_.size()) {
+        auto& names = playing.value;
         names.clear();
-        for (const auto& s : states_)
-            if (s.enabled_) names.push_back(s.name);
+        shownPlaying_.clear();
+        i = 0;
+        for (const auto& s : states_) {
+            if (s.enabled_) names.push_back(s.name), shownPlaying_.push_back(static_cast<int>(i));
+            ++i;
+        }
     }
-    const std::string& m = main ? main->name : std::string();
-    if (current.value != m) current.value = m;
+    if (main != shownMain_) {
+        shownMain_ = main;
+        current.value = best ? best->name : std::string();
+    }
 }
 
 // ---------------------------------------------------------------- sampling

@@ -149,6 +149,9 @@ private:
     // A hash of each state's name, in the same order: a lookup by name (scripts ask several
     // times a frame whether a clip plays) reads one short array, not every state.
     std::vector<uint32_t> nameHashes_;
+    // The states `playing` and `current` show now (indices into states_; -1: none).
+    std::vector<int> shownPlaying_;
+    int shownMain_ = -1;
     std::vector<Bone> bones_;
     std::vector<ClipState*> active_; // scratch, reused every frame
     std::vector<std::string> missingLogged_;
