@@ -18,6 +18,8 @@ public:
 
     void record(GuiDrawList& out) const override;
     bool takesTaps() const override { return showing() || !held_.empty(); }
+    // The pad's focus stays off the menu while the help shows.
+    bool coversWidgetsBelow() const override { return takesTaps(); }
     void tap(UiLayer& layer, GuiTap& t, Rect r) override;
     void onDisable() override { held_.clear(); }
 

@@ -60,6 +60,8 @@ bool MainMenu::anyKeyOrButtonWentDown() const {
     for (size_t k = 0; k < static_cast<size_t>(Key::Count); ++k)
         if (in.getKeyDown(static_cast<Key>(k))) return true;
     if (in.pointerWentDown()) return true;
+    for (size_t b = 0; b < static_cast<size_t>(PadButton::Count); ++b)
+        if (in.getPadButtonDown(static_cast<PadButton>(b))) return true;
     for (const Touch& t : in.touches())
         if (t.phase == TouchPhase::Began) return true;
     return false;

@@ -25,7 +25,8 @@ void myAdController::awake() {
 }
 
 void myAdController::update() {
-    if (input().getKeyDown(Key::Escape)) exit();
+    // The pad's Start pauses a level; only a real back key (or the pad's Back) leaves the game.
+    if (input().getKeyDown(Key::Escape) && !input().backKeyFromStart()) exit();
 }
 
 void myAdController::MyLog(const std::string& arg) { log(redLine(arg)); }

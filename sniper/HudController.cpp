@@ -106,6 +106,16 @@ bool HudController::bulletInFlight() const {
 void HudController::update() {
     auto running = [] { return !pauseBool && !gameOverBool && !gameWinBool; };
 
+    // 0. A game controller's Start pauses and resumes, as the pause and resume buttons do (the
+    // pause button is a touch control the pad's focus passes by).
+    if (input().getPadButtonDown(PadButton::Start)) {
+        if (running()) {
+            PauseButton();
+        } else if (pauseBool && !gameOverBool && !gameWinBool) {
+            ResumeButton();
+        }
+    }
+
     // 1. The clock.
     if (time > 0 && running()) {
         time -= deltaTime();

@@ -8,6 +8,14 @@
 
 namespace platform {
 
+namespace {
+uint32_t nameHash(std::string_view name) {
+    uint32_t h = 2166136261u; // FNV-1a
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+} // namespace
+
 // ---------------------------------------------------------------- field codecs
 
 namespace {
@@ -107,6 +115,7 @@ ClipState& ClipPlayer::addClip(std::shared_ptr<const KeyframeClip> c, std::strin
         states_.emplace_back();
         s = &states_.back();
         s->name = std::move(name);
+        nameHashes_.push_back(nameHash(s->name));
     } else {
         stopState(*s);
     }
@@ -119,14 +128,13 @@ ClipState& ClipPlayer::addClip(std::shared_ptr<const KeyframeClip> c, std::strin
 bool ClipPlayer::hasClip(std::string_view name) const { return find(name) != nullptr; }
 
 ClipState* ClipPlayer::find(std::string_view name) {
-    for (auto& s : states_)
-        if (s.name == name) return &s;
-    return nullptr;
+    return const_cast<ClipState*>(static_cast<const ClipPlayer*>(this)->find(name));
 }
 
 const ClipState* ClipPlayer::find(std::string_view name) const {
-    for (auto& s : states_)
-        if (s.name == name) return &s;
+    const uint32_t h = nameHash(name);
+    for (size_t i = 0; i < nameHashes_.size(); ++i)
+        if (nameHashes_[i] == h && states_[i].name == name) return &states_[i];
     return nullptr;
 }
 

@@ -119,12 +119,16 @@ void Input::beginPadFrame(float now) {
         padInUse_ = true;
         padPointer_ = {screenW_ * 0.5f, screenH_ * 0.5f};
     }
-    // Start and Back are the phone's back key (pause in a level, back in a menu).
-    if (pad_[static_cast<size_t>(PadButton::Start)] || pad_[static_cast<size_t>(PadButton::Back)])
-        keys_[static_cast<size_t>(Key::Escape)] = true;
+    // Start and Back are the phone's back key (pause in a level, back in a menu); so is B while a
+    // menu is up.
+    const bool otherBack = keys_[static_cast<size_t>(Key::Escape)] || pad_[static_cast<size_t>(PadButton::Back)] ||
+                           (padMenuUp_ && pad_[static_cast<size_t>(PadButton::B)]);
+    backFromStart_ = pad_[static_cast<size_t>(PadButton::Start)] && !otherBack;
+    if (otherBack || pad_[static_cast<size_t>(PadButton::Start)]) keys_[static_cast<size_t>(Key::Escape)] = true;
     if (padInUse_) {
-        // The right stick sweeps the aim across the screen in about two seconds.
-        const float speed = 0.6f * static_cast<float>(screenH_);
+        // The right stick sweeps the aim across the screen in about two seconds, at the player's
+        // look sensitivity 1.
+        const float speed = 0.6f * static_cast<float>(screenH_) * padAimScale_;
         padPointer_ += padStick(true) * speed * dt;
         padPointer_.x = std::clamp(padPointer_.x, 0.0f, static_cast<float>(screenW_));
         padPointer_.y = std::clamp(padPointer_.y, 0.0f, static_cast<float>(screenH_));

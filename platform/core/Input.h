@@ -4,6 +4,7 @@
 #include "platform/core/Math.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,17 @@ public:
     void setPadConnected(bool connected);
     void setPadButton(PadButton b, bool down);
     void setPadAxis(PadAxis a, float value);
+    // The GUI says whether a menu is up that the pad's focus can work; from the next frame B is
+    // then the back key too (in play it crouches).
+    void setPadMenuUp(bool up) { padMenuUp_ = up; }
+    // The player's look sensitivity: how fast the right stick moves the pointer (the squad's aim),
+    // 1 by default. Not finite or not positive: 1.
+    void setPadAimScale(float s) { padAimScale_ = std::isfinite(s) && s > 0 ? s : 1.0f; }
+    float padAimScale() const { return padAimScale_; }
+    bool padMenuUp() const { return padMenuUp_; }
+    // The back key is down this frame only because of the pad's Start: a pause, not a wish to
+    // leave the game.
+    bool backKeyFromStart() const { return backFromStart_; }
     // Called by the World at the start of a frame.
     void beginFrame(float unscaledNow);
 
@@ -130,7 +142,9 @@ private:
     int screenW_ = 1920, screenH_ = 1080;
 
     void beginPadFrame(float now);
-    bool padConnected_ = false, padInUse_ = false;
+    bool padConnected_ = false, padInUse_ = false, padMenuUp_ = false;
+    float padAimScale_ = 1.0f;
+    bool backFromStart_ = false;
     std::array<bool, static_cast<size_t>(PadButton::Count)> rawPad_{}, pad_{}, prevPad_{};
     std::array<float, static_cast<size_t>(PadAxis::Count)> rawAxes_{}, axes_{}, prevAxes_{};
     Vec2 padPointer_{0};

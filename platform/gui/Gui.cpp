@@ -40,6 +40,7 @@ void Gui::componentAdded(Component& c) {
 
 void Gui::componentRemoved(Component& c) {
     std::erase(scripts_, dynamic_cast<Script*>(&c));
+    widgets_->focus().forget(&c);
     std::erase(images_, dynamic_cast<ScreenImage*>(&c));
     std::erase(texts_, dynamic_cast<ScreenText*>(&c));
     if (auto* w = dynamic_cast<UiWidget*>(&c)) widgets_->remove(w);
@@ -122,6 +123,7 @@ void Gui::resetCallState(Component* owner) {
     color_ = {};
     matrix_ = Mat4(1);
     skin_ = &GuiSkin::builtIn();
+    padFocus_ = false;
     origin_ = {0, 0};
     window_ = -1;
 }
@@ -232,6 +234,11 @@ bool Gui::buttonImpl(Rect r, std::string_view text, const TextureRef* image, con
         } else {
             held = held || hit.contains(t.position);
         }
+    }
+    if (padFocus_) {
+        bool padHeld = false;
+        clicked = widgets_->focus().immediateButton(owner_, hit, padHeld) || clicked;
+        held = held || padHeld;
     }
     e.pressed = held;
     if (held) {

@@ -90,6 +90,10 @@ public:
     const GuiSkin& skin() const { return *skin_; }
     // The skin must outlive the call (a script's own field).
     void setSkin(const GuiSkin& s) { skin_ = &s; }
+    // The buttons this call draws from now on are a menu's: the game controller's focus can
+    // reach and press them (UiFocus). Off by default, so a HUD's buttons stay out of its way.
+    bool padFocus() const { return padFocus_; }
+    void setPadFocus(bool on) { padFocus_ = on; }
     int screenWidth() const { return world_.screen().width; }
     int screenHeight() const { return world_.screen().height; }
 
@@ -162,6 +166,7 @@ private:
     Color color_{};
     Mat4 matrix_{1};
     const GuiSkin* skin_ = nullptr;
+    bool padFocus_ = false;
     Vec2 origin_{0}; // top-left of the open window
     int window_ = -1; // index into windows_ while a window is open
     Rect windowRect_;

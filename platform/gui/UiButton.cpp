@@ -17,6 +17,8 @@ void UiButton::describe(ScriptType<UiButton>& t) {
         .field("fontSize", &UiButton::fontSize)
         .field("textColor", &UiButton::textColor)
         .field("onClick", &UiButton::onClick)
+        .field("toggle", &UiButton::toggle)
+        .field("padFocus", &UiButton::padFocus)
         .method("click", &UiButton::click);
 }
 
@@ -31,6 +33,23 @@ void UiButton::tap(UiLayer&, GuiTap& t, Rect r) {
     }
     if (auto* l2 = listener()) l2->press(false);
     if (!t.canceled && r.contains(t.position)) click();
+}
+
+void UiButton::padPress(bool down, bool clicked) {
+    if (UiEventListener* l = listener()) l->press(down);
+    if (down) {
+        heldFrame_ = world().frameCount();
+    } else if (clicked && alive()) {
+        click();
+    }
+}
+
+void UiButton::padHold() { heldFrame_ = world().frameCount(); }
+
+bool UiButton::padAdjust(int) {
+    if (!toggle) return false;
+    click();
+    return true;
 }
 
 void UiButton::click() {

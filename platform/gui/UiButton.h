@@ -22,6 +22,8 @@ public:
     int fontSize = 24;
     Color textColor{1, 1, 1, 1};
     std::vector<CallBinding> onClick;
+    // A switch (one of an on/off pair, say): left and right on the pad flip it with a click.
+    bool toggle = false;
 
     static void describe(ScriptType<UiButton>& t);
     // What a click does; also for scripts and scenario steps that press it by name.
@@ -31,6 +33,9 @@ public:
     void record(GuiDrawList& out) const override;
     bool takesTaps() const override { return true; }
     void tap(UiLayer& layer, GuiTap& t, Rect r) override;
+    void padPress(bool down, bool click) override;
+    void padHold() override;
+    bool padAdjust(int step) override;
 
 private:
     int64_t heldFrame_ = -1;

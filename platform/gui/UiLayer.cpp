@@ -8,6 +8,7 @@ namespace platform {
 void UiLayer::remove(UiWidget* w) {
     std::erase(widgets_, w);
     std::erase(scratch_, w);
+    focus_.forget(w);
 }
 
 void UiLayer::pass(std::vector<GuiTap>& taps, GuiDrawList& out) {
@@ -25,8 +26,10 @@ void UiLayer::pass(std::vector<GuiTap>& taps, GuiDrawList& out) {
             if (i >= scratch_.size() || scratch_[i] != w || !w->isActiveAndEnabled()) break;
         }
     }
+    focus_.update(widgets_);
     for (UiWidget* w : widgets_)
         if (w->isActiveAndEnabled()) w->record(out);
+    focus_.record(out);
 }
 
 } // namespace platform

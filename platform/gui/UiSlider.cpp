@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/gui/Gui.h"
 #include "platform/gui/UiEventListener.h"
+#include "platform/gui/UiFocus.h"
 #include "platform/gui/UiProgressBar.h"
 
 namespace platform {
@@ -24,7 +25,13 @@ void UiSlider::describe(ScriptType<UiSlider>& t) {
         .field("backgroundColor", &UiSlider::backgroundColor)
         .field("fillColor", &UiSlider::fillColor)
         .field("thumbColor", &UiSlider::thumbColor)
-        .field("onChange", &UiSlider::onChange);
+        .field("onChange", &UiSlider::onChange)
+        .field("padFocus", &UiSlider::padFocus);
+}
+
+bool UiSlider::padAdjust(int step) {
+    setValue(value + static_cast<float>(step) * UiFocus::kSliderStep);
+    return true;
 }
 
 void UiSlider::setValue(float v) {

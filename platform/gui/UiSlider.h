@@ -27,6 +27,7 @@ public:
     void record(GuiDrawList& out) const override;
     bool takesTaps() const override { return true; }
     void tap(UiLayer& layer, GuiTap& t, Rect r) override;
+    bool padAdjust(int step) override;
 };
 
 } // namespace platform

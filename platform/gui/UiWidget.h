@@ -26,6 +26,23 @@ public:
     // A tap that went down inside `r` and no widget above took; the widget now owns it.
     virtual void tap(UiLayer& /*layer*/, GuiTap& /*t*/, Rect /*r*/) {}
 
+    // --- the game controller's focus (UiFocus) ---
+    // False for controls that play the game rather than work a menu (a HUD's fire button): the
+    // pad has its own buttons for those, and the focus passes them by.
+    bool padFocus = true;
+    bool focusable() const { return padFocus && takesTaps(); }
+    // A goes down (`down`) or lifts on the focused widget; `click` when it lifts with the focus
+    // still there, as a finger lifting inside.
+    virtual void padPress(bool /*down*/, bool /*click*/) {}
+    // A held on it this frame.
+    virtual void padHold() {}
+    // A cover over the widgets before it (a help picture shown over a menu): while it says so
+    // the focus leaves those alone.
+    virtual bool coversWidgetsBelow() const { return false; }
+    // Left (-1) or right (+1) on the focused widget; false when it does not take them (the
+    // focus moves instead).
+    virtual bool padAdjust(int /*step*/) { return false; }
+
 protected:
     // The listener on this object, while it is there.
     UiEventListener* listener() const;

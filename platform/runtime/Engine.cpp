@@ -6,6 +6,8 @@
 #include "platform/gui/Gui.h"
 #include "platform/gui/GuiRenderer.h"
 #include "platform/gui/GuiTypes.h"
+#include "platform/gui/UiLayer.h"
+#include "platform/gui/UiWidget.h"
 #include "platform/host/AdNetwork.h"
 #include "platform/host/DesktopActivity.h"
 #include "platform/host/DesktopHost.h"
@@ -149,6 +151,16 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
         return mine;
     });
     queries_->addPrefix("gui", [this](const std::string&) { return gui_->toJson(); });
+    queries_->addPrefix("focus", [this](const std::string& rest) -> Json {
+        // focus: the name of what the game controller's focus shows on (null when hidden);
+        // focus.rect: its screen rectangle
+        const FocusTarget t = gui_->widgets().focus().shownTarget();
+        if (rest == ".rect") return t.valid() ? Json::array({t.rect.x, t.rect.y, t.rect.width, t.rect.height}) : Json();
+        if (!rest.empty()) throw QueryError("unknown query \"focus" + rest + "\"");
+        if (t.widget) return t.widget->object().name();
+        if (t.owner) return t.owner->object().name() + "#" + std::to_string(t.index);
+        return nullptr;
+    });
     queries_->addPrefix("render", [this](const std::string& rest) {
         const RenderStats& s = renderer_->stats();
         Json all{{"drawCalls", s.drawCalls}, {"shadowDrawCalls", s.shadowDrawCalls}, {"instances", s.instances},
@@ -267,6 +279,9 @@ void Engine::useHostActivity(HostActivity& host) {
 }
 
 void Engine::step(float dt) {
+    // The squad's aim by the right stick follows the player's look sensitivity; a finger aims
+    // where it is, whatever the sensitivity.
+    world_->input().setPadAimScale(PlayerOptions::of(*world_).lookSensitivity);
     if (activity_->showing() == DesktopActivity::Showing::Nothing) {
         world_->step(dt);
         return;

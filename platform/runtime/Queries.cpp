@@ -25,6 +25,10 @@ Json Queries::evaluate(const std::string& q) const {
     if (q == "time.delta") return world_.deltaTime();
     if (q == "scene.name") return world_.sceneName();
     if (q == "quit") return world_.quitRequested();
+    if (q == "input.pointer") {
+        const Vec2 p = world_.input().pointerPosition();
+        return Json::array({p.x, p.y});
+    }
     if (q == "scene.index") return world_.sceneIndex();
     if (q == "scene.pending") {
         if (!world_.loadPending()) return nullptr;
@@ -210,6 +214,9 @@ std::string Queries::help() {
   time.scale time.game time.unscaled time.delta frame scene.name scene.index
   scene.pending               the scene a load was asked for this frame (null when none)
   quit                        whether the game has asked to quit
+  input.pointer               the pointer (the first finger, the pad's aim or the mouse), [x, y]
+                              from the bottom left
+  focus | focus.rect          what the game controller's focus shows on (null when hidden)
   log | log:TEXT              the log lines (containing TEXT)
   gui | audio                 the last GUI draw list / what played
   audio:NAME                  what the object of that name played

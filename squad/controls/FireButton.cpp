@@ -164,7 +164,8 @@ void FireButton::drawCrouchButton(Gui& gui, bool editor) {
     }
 }
 
-bool FireButton::padCrouch() { return input().getPadButtonDown(PadButton::B); }
+// While a menu is up B is the back key, not a crouch.
+bool FireButton::padCrouch() { return input().getPadButtonDown(PadButton::B) && !input().padMenuUp(); }
 
 void FireButton::StartSoundAgain() { startFireSound = true; }
 

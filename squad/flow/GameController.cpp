@@ -99,8 +99,10 @@ void GameController::backToMenu() {
 }
 
 void GameController::drawEndButtons(Gui& gui, const GuiStyle& restart, const GuiStyle& menu) {
+    gui.setPadFocus(true); // a menu: the game controller's focus works it
     if (gui.button({0.3f * SW, 0.4f * SH, 0.2f * SH, 0.2f * SH}, "", restart)) restartLevel();
     if (gui.button({0.55f * SW, 0.4f * SH, 0.2f * SH, 0.2f * SH}, "", menu)) backToMenu();
+    gui.setPadFocus(false);
 }
 
 void GameController::onGui(Gui& gui) {
@@ -149,6 +151,7 @@ void GameController::onGui(Gui& gui) {
         setControlsActive(false);
         gui.drawTexture({0, 0, SW, SH}, texBG);
         gui.drawTexture({0.3f * SW, 0.2f * SH, 0.55f * SH, 0.1f * SH}, pausetex);
+        gui.setPadFocus(true);
         if (gui.button({0.27f * SW, 0.4f * SH, 0.2f * SH, 0.2f * SH}, "", styles[3])) {
             isPause = false;
             setControlsActive(true);
@@ -156,6 +159,7 @@ void GameController::onGui(Gui& gui) {
         }
         if (gui.button({0.45f * SW, 0.4f * SH, 0.2f * SH, 0.2f * SH}, "", styles[1])) restartLevel();
         if (gui.button({0.63f * SW, 0.4f * SH, 0.2f * SH, 0.2f * SH}, "", styles[2])) backToMenu();
+        gui.setPadFocus(false);
     }
     if (health > 0) return;
 

@@ -301,8 +301,10 @@ def plate_button(name, parent, anchor, offset, size, text, calls, font=30):
                                                 "text": text, "fontSize": font, "textColor": TEXT, "onClick": calls})])
 
 
-def image_button(name, parent, anchor, offset, size, normal, calls, pressed=None, id_=None, active=None):
+def image_button(name, parent, anchor, offset, size, normal, calls, pressed=None, id_=None, active=None, pad_focus=True):
     f = {"normal": normal, "onClick": calls}
+    if not pad_focus:
+        f["padFocus"] = False  # a control of the play: the pad has its own buttons for it
     if pressed:
         f["pressed"] = pressed
     else:
@@ -338,13 +340,13 @@ def hud():
     objs.append(label("Hits Caption", "#hud", "UpperCenter", [180, 96], [80, 28], "HITS", 18, SOFT, "MiddleRight"))
     objs.append(label("Hits", "#hud", "UpperCenter", [250, 96], [60, 28], "00", 20, SOFT, "MiddleLeft", id_="hitsLabel"))
     objs.append(image_button("Pause Button", "#hud", "UpperRight", [-20, 14], [84, 84], "textures/hud/pause_button.png",
-                             [call("#ctrl", "PauseButton")], id_="pauseButton"))
+                             [call("#ctrl", "PauseButton")], id_="pauseButton", pad_focus=False))
     objs.append(image_button("Fire Button", "#hud", "LowerRight", [-40, -36], [180, 180], "textures/hud/sniper_fire.png",
-                             [call("#cam", "Fire")], pressed="textures/hud/sniper_fire_pressed.png", id_="fireButton"))
+                             [call("#cam", "Fire")], pressed="textures/hud/sniper_fire_pressed.png", id_="fireButton", pad_focus=False))
     objs.append(image_button("ZoomInButton", "#hud", "LowerRight", [-240, -40], [130, 130], "textures/hud/zoom_in.png",
-                             [call("#cam", "ZoomIn")], id_="zoomIn"))
+                             [call("#cam", "ZoomIn")], id_="zoomIn", pad_focus=False))
     objs.append(image_button("ZoomOutButton", "#hud", "LowerRight", [-240, -40], [130, 130], "textures/hud/zoom_out.png",
-                             [call("#cam", "ZoomOut")], id_="zoomOut", active=False))
+                             [call("#cam", "ZoomOut")], id_="zoomOut", active=False, pad_focus=False))
     # The player's layout (left hand, HUD size) moves the buttons and the mission plate; the counters stay put.
     objs.append(obj("HUD Layout", "#hud", [comp("HudPlayerLayout", {
         "controls": ["#pauseButton", "#fireButton", "#zoomIn", "#zoomOut", "#missionPlate"]})]))

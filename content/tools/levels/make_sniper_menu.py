@@ -70,10 +70,11 @@ def plate_button(name, parent, anchor, offset, size, text, calls, font=34, **kw)
                                                 "onClick": calls})], **kw)
 
 
-def icon_button(name, parent, anchor, offset, size, texture, calls, **kw):
-    return obj(name, parent, [rect(anchor, offset, size),
-                              comp("UiButton", {"normal": texture, "pressedColor": [0.75, 0.75, 0.75, 1],
-                                                "onClick": calls})], **kw)
+def icon_button(name, parent, anchor, offset, size, texture, calls, toggle=False, **kw):
+    f = {"normal": texture, "pressedColor": [0.75, 0.75, 0.75, 1], "onClick": calls}
+    if toggle:
+        f["toggle"] = True  # a switch: the pad's left and right flip it
+    return obj(name, parent, [rect(anchor, offset, size), comp("UiButton", f)], **kw)
 
 
 def call(target, op):
@@ -223,9 +224,9 @@ def scene():
     # One of the two buttons shows at a time: the on-button while the music plays (a tap turns
     # it off), the off-button while it is off. The label beside them says which.
     objs.append(icon_button("AudioOnButton", "#audioPanel", "UpperLeft", [250, 112], [92, 92], "textures/menu/icon_music_on.png",
-                            [call("#ctrl", "AudioOff"), call("#toggle", "clickButton2")], id_="audioOnButton"))
+                            [call("#ctrl", "AudioOff"), call("#toggle", "clickButton2")], id_="audioOnButton", toggle=True))
     objs.append(icon_button("AudioOffButton", "#audioPanel", "UpperLeft", [250, 112], [92, 92], "textures/menu/icon_music_off.png",
-                            [call("#ctrl", "AudioON"), call("#toggle", "clickButton1")], id_="audioOffButton"))
+                            [call("#ctrl", "AudioON"), call("#toggle", "clickButton1")], id_="audioOffButton", toggle=True))
     objs.append(label("AudioOnLbl", "#audioPanel", "UpperLeft", [360, 124], [140, 70], "ON", 36, [0.55, 0.9, 0.45, 1],
                       "MiddleLeft", id_="audioOnLbl"))
     objs.append(label("AudioOffLbl", "#audioPanel", "UpperLeft", [360, 124], [140, 70], "OFF", 36, [0.95, 0.45, 0.35, 1],

@@ -298,11 +298,11 @@ def panels():
     o.append(ui_button("btnNext", "NextLevelButton", "missionCompletedMenu", (0, -40), "NEXT LEVEL", "NxtLevevl"))
     o.append(ui_button("btnWinRestart", "RestartButton", "missionCompletedMenu", (0, 35), "RESTART", "Restart"))
     o.append(ui_button("btnWinMenu", "MenuButton", "missionCompletedMenu", (0, 110), "MENU", "MenuClicked"))
-    # The pause button, top right.
+    # The pause button, top right (the pad pauses with Start: its focus passes this one by).
     o.append({"id": "pauseButton", "name": "PauseButton",
               "components": [ui("UpperRight", [-24, 24], [84, 84]),
                              comp("UiButton", {"normal": "textures/hud/pause_button.png",
-                                               "color": [1, 1, 1, 0.9],
+                                               "color": [1, 1, 1, 0.9], "padFocus": False,
                                                "onClick": [{"target": "#controller", "operation": "TogglePause"}]})]})
     return o
 
