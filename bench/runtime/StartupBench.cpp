@@ -7,6 +7,10 @@
 //   BM_ProcessStart            the baseline
 //   BM_StartToFirstFrame/Test  cold (a new, empty cache folder each time) and warm (the
 //   BM_StartToFirstFrame/Test1 cache folder of the run before); ms and x_baseline per case.
+//   .../Test_*_music           "Test" as a player reaches it: the stored settings are what a
+//                              visit to the squad menu leaves (music and sound on), so the
+//                              level's music plays from its first frame.
+//   .../SquadMenu              the first scene of the game, whose music plays on load.
 // The goal for a level is 50 ms.
 #include <benchmark/benchmark.h>
 
@@ -78,16 +82,21 @@ void BM_ProcessStart(benchmark::State& state) {
     state.counters["ms"] = baselineMs();
 }
 
-void startToFirstFrame(benchmark::State& state, const char* scene, bool warm) {
-    const fs::path data = scratch() / "data", cache = scratch() / (warm ? "warm" : "cold");
+void startToFirstFrame(benchmark::State& state, const char* scene, bool warm, bool afterMenu = false) {
+    const fs::path data = scratch() / (afterMenu ? "data-menu" : "data"), cache = scratch() / (warm ? "warm" : "cold");
     std::error_code ec;
     fs::create_directories(data, ec);
+    if (afterMenu && runOnce({"--headless", "--scene", "SquadMenu", "--frames", "1", "--data-dir", data.string()},
+                             cache.string()) < 0) {
+        state.SkipWithError("the squad menu did not start");
+        return;
+    }
     const std::vector<std::string> args = {"--headless", "--scene", scene, "--frames", "1", "--data-dir", data.string()};
     if (warm && runOnce(args, cache.string()) < 0) { // fills the cache folder
         state.SkipWithError("the level did not start");
         return;
     }
-    double total = 0;
+    double total = 0, best = 1e9;
     for (auto _ : state) {
         if (!warm) fs::remove_all(cache, ec);
         const double ms = runOnce(args, cache.string());
@@ -96,10 +105,12 @@ void startToFirstFrame(benchmark::State& state, const char* scene, bool warm) {
             return;
         }
         total += ms;
+        best = std::min(best, ms);
         state.SetIterationTime(ms / 1000);
     }
     const double mean = total / static_cast<double>(state.iterations());
     state.counters["ms"] = mean;
+    state.counters["min_ms"] = best; // the run least disturbed by the rest of the machine
     state.counters["x_baseline"] = mean / baselineMs();
 }
 
@@ -108,5 +119,9 @@ BENCHMARK_CAPTURE(startToFirstFrame, Test_cold, "Test", false)->UseManualTime()-
 BENCHMARK_CAPTURE(startToFirstFrame, Test_warm, "Test", true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(startToFirstFrame, Test1_cold, "Test1", false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(startToFirstFrame, Test1_warm, "Test1", true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(startToFirstFrame, Test_cold_music, "Test", false, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(startToFirstFrame, Test_warm_music, "Test", true, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(startToFirstFrame, SquadMenu_cold, "SquadMenu", false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(startToFirstFrame, SquadMenu_warm, "SquadMenu", true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -8,6 +8,14 @@
 
 namespace platform {
 
+namespace {
+uint32_t nameHash(std::string_view name) {
+    uint32_t h = 2166136261u; // FNV-1a
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+} // namespace
+
 // ---------------------------------------------------------------- field codecs
 
 namespace {
@@ -107,6 +115,7 @@ ClipState& ClipPlayer::addClip(std::shared_ptr<const KeyframeClip> c, std::strin
         states_.emplace_back();
         s = &states_.back();
         s->name = std::move(name);
+        nameHashes_.push_back(nameHash(s->name));
     } else {
         stopState(*s);
     }
@@ -119,14 +128,13 @@ ClipState& ClipPlayer::addClip(std::shared_ptr<const KeyframeClip> c, std::strin
 bool ClipPlayer::hasClip(std::string_view name) const { return find(name) != nullptr; }
 
 ClipState* ClipPlayer::find(std::string_view name) {
-    for (auto& s : states_)
-        if (s.name == name) return &s;
-    return nullptr;
+    return const_cast<ClipState*>(static_cast<const ClipPlayer*>(this)->find(name));
 }
 
 const ClipState* ClipPlayer::find(std::string_view name) const {
-    for (auto& s : states_)
-        if (s.name == name) return &s;
+    const uint32_t h = nameHash(name);
+    for (size_t i = 0; i < nameHashes_.size(); ++i)
+        if (nameHashes_[i] == h && states_[i].name == name) return &states_[i];
     return nullptr;
 }
 
@@ -292,24 +300,33 @@ float ClipPlayer::weight(std::string_view name) const {
 }
 
 void ClipPlayer::refreshReadouts() {
-    // Rewritten only when something changed, so steady playback allocates nothing.
-    auto& names = playing.value;
-    size_t n = 0;
+    // Compared by state, rewritten only when something changed: steady playback neither
+    // allocates nor compares names.
+    size_t n = 0, i = 0;
     bool same = true;
-    const ClipState* main = nullptr;
+    int main = -1;
+    const ClipState* best = nullptr;
     for (const auto& s : states_) {
+        const int at = static_cast<int>(i++);
         if (!s.enabled_) continue;
-        if (n >= names.size() || names[n] != s.name) same = false;
+        if (n >= shownPlaying_.size() || shownPlaying_[n] != at) same = false;
         ++n;
-        if (!main || s.layer > main->layer || (s.layer == main->layer && s.weight > main->weight)) main = &s;
+        if (!best || s.layer > best->layer || (s.layer == best->layer && s.weight > best->weight)) best = &s, main = at;
     }
-    if (!same || n != names.size()) {
+    if (!same || n != shownPlaying_.size()) {
+        auto& names = playing.value;
         names.clear();
-        for (const auto& s : states_)
-            if (s.enabled_) names.push_back(s.name);
+        shownPlaying_.clear();
+        i = 0;
+        for (const auto& s : states_) {
+            if (s.enabled_) names.push_back(s.name), shownPlaying_.push_back(static_cast<int>(i));
+            ++i;
+        }
     }
-    const std::string& m = main ? main->name : std::string();
-    if (current.value != m) current.value = m;
+    if (main != shownMain_) {
+        shownMain_ = main;
+        current.value = best ? best->name : std::string();
+    }
 }
 
 // ---------------------------------------------------------------- sampling

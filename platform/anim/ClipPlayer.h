@@ -46,7 +46,7 @@ enum class PlayMode { StopAll, StopSameLayer };
 
 // One clip of a ClipPlayer and how it plays.
 struct ClipState {
-    std::string name;
+    std::string name; // fixed once the clip is added
     std::shared_ptr<const KeyframeClip> clip;
     int layer = 0;
     float speed = 1;
@@ -146,6 +146,12 @@ private:
     void refreshReadouts();
 
     std::deque<ClipState> states_;
+    // A hash of each state's name, in the same order: a lookup by name (scripts ask several
+    // times a frame whether a clip plays) reads one short array, not every state.
+    std::vector<uint32_t> nameHashes_;
+    // The states `playing` and `current` show now (indices into states_; -1: none).
+    std::vector<int> shownPlaying_;
+    int shownMain_ = -1;
     std::vector<Bone> bones_;
     std::vector<ClipState*> active_; // scratch, reused every frame
     std::vector<std::string> missingLogged_;

@@ -97,6 +97,7 @@ void AdNetwork::componentRemoved(Component& c) {
 // ---------------------------------------------------------------- desktop
 
 void DesktopAdNetwork::record(std::string call, std::string arg) {
+    if (calls_.size() >= kMaxCalls) calls_.erase(calls_.begin(), calls_.begin() + kMaxCalls / 4);
     calls_.push_back({world().frameCount(), std::move(call), std::move(arg)});
 }
 

@@ -98,7 +98,9 @@ public:
     void setFailModuleLoads(bool f) { fail_ = f; }
     bool failModuleLoads() const { return fail_; }
 
+    // The calls, oldest first; past kMaxCalls the oldest quarter goes.
     const std::vector<AdNetworkCall>& calls() const { return calls_; }
+    static constexpr size_t kMaxCalls = 4096;
     Json callsJson() const;
 
 private:

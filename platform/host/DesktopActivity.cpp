@@ -19,6 +19,7 @@ const char* DesktopActivity::showingName(Showing s) {
 }
 
 void DesktopActivity::record(std::string className, std::string_view method, std::vector<std::string> args) {
+    if (calls_.size() >= kMaxCalls) calls_.erase(calls_.begin(), calls_.begin() + kMaxCalls / 4);
     calls_.push_back({world().frameCount(), std::move(className), std::string(method), std::move(args)});
 }
 

@@ -35,7 +35,10 @@ public:
     // `screens`: the ad screens are shown (in the window) and wait for the player.
     DesktopActivity(World& world, Host& host, HostConfig config, bool screens);
 
+    // The calls, oldest first. A long run keeps the newest: past kMaxCalls the oldest quarter
+    // goes (a vibration on every shot would otherwise grow it for as long as the game plays).
     const std::vector<HostCallRecord>& calls() const { return calls_; }
+    static constexpr size_t kMaxCalls = 4096;
     Json callsJson(std::string_view method = {}) const;
     void clearCalls() { calls_.clear(); }
 

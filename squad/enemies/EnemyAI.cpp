@@ -33,8 +33,10 @@ void EnemyAI::describe(ScriptType<EnemyAI>& t) {
 }
 
 ClipPlayer& EnemyAI::clips() const {
+    if (ClipPlayer* c = clips_.raw()) return *c;
     auto* c = object().getComponent<ClipPlayer>();
     if (!c) throw MissingReference("ClipPlayer");
+    clips_ = Ref<ClipPlayer>(c);
     return *c;
 }
 
@@ -57,8 +59,12 @@ void EnemyAI::start() {
 }
 
 void EnemyAI::adjustCollider(ClipPlayer& c) {
-    auto* capsule = object().getComponent<CapsuleCollider>();
-    if (!capsule) throw MissingReference("CapsuleCollider");
+    CapsuleCollider* capsule = capsule_.raw();
+    if (!capsule) {
+        capsule = object().getComponent<CapsuleCollider>();
+        if (!capsule) throw MissingReference("CapsuleCollider");
+        capsule_ = Ref<CapsuleCollider>(capsule);
+    }
     const bool low =
         c.isPlaying("Fire_squat") || c.isPlaying("From_standing_to_squat") || c.isPlaying("Squat_ready");
     const float height = low ? kCrouchedHeight : kStandingHeight;

@@ -7,6 +7,7 @@
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Script.h"
+#include "platform/physics/CapsuleCollider.h"
 
 namespace game {
 
@@ -60,6 +61,10 @@ private:
 
     Vec3 targetDir{0, 0, 1};
     bool readyFire = false;
+    // The object's clip player and capsule, asked for several times a frame: looked up again
+    // only once they are gone.
+    mutable Ref<ClipPlayer> clips_;
+    Ref<CapsuleCollider> capsule_;
 };
 
 } // namespace game

@@ -73,6 +73,24 @@ TEST_F(ClipPlayerTest, PlayStopsTheOtherClipsAndKeepsTheTimeOfOneAlreadyPlaying)
     EXPECT_TRUE(player->playing.value.empty());
 }
 
+// Clips are looked up by a hash of their name; two names with the same hash ("l9On" and
+// "H8aa" share theirs) are still two clips, and a clip added again keeps its one entry.
+TEST_F(ClipPlayerTest, ClipsWhoseNamesShareAHashStayApart) {
+    player->addClip(makeClip(kArmOnly), "l9On");
+    player->addClip(makeClip(kHold), "H8aa");
+    player->play("H8aa");
+    EXPECT_TRUE(player->isPlaying("H8aa"));
+    EXPECT_FALSE(player->isPlaying("l9On"));
+    frames(1);
+    EXPECT_FLOAT_EQ(armX(), 20);
+    player->addClip(makeClip(kArmOnly), "H8aa"); // replaced: stopped, still one of that name
+    player->play("H8aa");
+    frames(1);
+    EXPECT_FLOAT_EQ(armX(), -3);
+    EXPECT_EQ(player->states().size(), 6u);
+    EXPECT_FALSE(player->hasClip("H8ab"));
+}
+
 TEST_F(ClipPlayerTest, CrossFadeMovesWeightsLinearlyAndStopsTheFadedClip) {
     player->play("Hold");
     frames(1);

@@ -186,6 +186,25 @@ TEST_F(EnemyAITest, CrouchingClipsLowerTheColliderAndKeepItsCentreAcross) {
     EXPECT_FLOAT_EQ(cap->center().y, 1.05f);
 }
 
+// The script keeps hold of its clip player and capsule between frames: one taken away and
+// another added, it goes on with the new one; with none, each update ends with the error.
+TEST_F(EnemyAITest, CapsuleAndClipPlayerReplacedOrTakenAway) {
+    SceneObject& s = soldier({0, 0, 10});
+    SceneObject& e = rifleman({0, 0, 0}, false, &s);
+    frames(1);
+    w.destroy(*e.getComponent<CapsuleCollider>());
+    frames(2);
+    const std::string name = "\"" + e.name() + "\"";
+    EXPECT_EQ(w.log().count("MissingReference: CapsuleCollider in EnemyAI.update on " + name), 1u);
+    auto& cap = e.addComponent<CapsuleCollider>();
+    clipsOf(e).play("Fire_squat");
+    frames(1);
+    EXPECT_FLOAT_EQ(cap.height(), 1.6f);
+    w.destroy(clipsOf(e));
+    frames(3);
+    EXPECT_EQ(w.log().count("MissingReference: ClipPlayer in EnemyAI.update on " + name), 2u);
+}
+
 TEST_F(EnemyAITest, DyingStopsFiringAndHidesTheFlashButTheDrainGoesOn) {
     SceneObject& s = soldier({0, 0, 10});
     SceneObject& e = rifleman({0, 0, 0}, false, &s);

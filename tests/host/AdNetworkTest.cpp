@@ -58,6 +58,16 @@ TEST_F(AdNetworkTest, EachFailureReachesEverySubscriberInTheNextFrame) {
     EXPECT_EQ(a.heard, 2) << "a module that loads raises nothing";
 }
 
+TEST_F(AdNetworkTest, TheRecordKeepsTheNewestCallsWithinItsBound) {
+    for (int i = 0; i < 10000; ++i) {
+        ads.cacheAd();
+        ASSERT_LE(ads.calls().size(), DesktopAdNetwork::kMaxCalls);
+    }
+    ads.loadModule("inapp");
+    EXPECT_GE(ads.calls().size(), DesktopAdNetwork::kMaxCalls * 3 / 4);
+    EXPECT_EQ(ads.calls().back().call, "loadModule");
+}
+
 TEST_F(AdNetworkTest, ASessionlessLoadFails) {
     auto& a = subscriber("A");
     ads.loadModule("inapp");

@@ -106,6 +106,19 @@ TEST_F(HostActivityTest, EveryCallIsRecordedInOrder) {
     EXPECT_TRUE(world().quitRequested());
 }
 
+TEST_F(HostActivityTest, TheRecordKeepsTheNewestCallsWithinItsBound) {
+    // A vibration on every shot, for hours.
+    for (int i = 0; i < 10000; ++i) {
+        EXPECT_TRUE(activity.callActivity("vibrate"));
+        if (i % 100 == 0) stepFrames(1);
+        ASSERT_LE(activity.calls().size(), DesktopActivity::kMaxCalls);
+    }
+    EXPECT_TRUE(activity.callActivity("privacy"));
+    EXPECT_GE(activity.calls().size(), DesktopActivity::kMaxCalls * 3 / 4);
+    EXPECT_EQ(activity.calls().back().method, "privacy");
+    EXPECT_EQ(activity.calls().back().frame, world().frameCount());
+}
+
 TEST_F(HostActivityTest, HeadlessVideoRewardsAtOnceOrNeverWhenUnwatched) {
     listener("Hud");
     activity.callActivity("showVideo");
