@@ -230,6 +230,19 @@ void buttons(Output& out) {
     }
 }
 
+// The top-left corner of the game controller's focus frame (the others are it mirrored): on a
+// 21-unit square, a soft glow band (7 units), the gold line (4) and the faint fill inside, round
+// about the square's bottom-right corner.
+void focusCorner(Output& out) {
+    Canvas c(64, 64);
+    const float k = 64.0f / 21.0f;
+    const Vec2 centre{64, 64};
+    c.fill(subtract(circle(centre, 21 * k), circle(centre, 14 * k)), Rgba{1.0f, 0.82f, 0.35f, 0.3f});
+    c.fill(subtract(circle(centre, 14 * k), circle(centre, 10 * k)), Rgba{0.98f, 0.86f, 0.45f, 1.0f});
+    c.fill(circle(centre, 10 * k), Rgba{1.0f, 0.9f, 0.5f, 0.14f});
+    save(out, c, "menu/focus_corner.png", "corner of the game controller's focus frame (`UiFocus`)");
+}
+
 void menuIcon(Output& out, const std::string& file, Rgba face, const Shape& s, const std::string& use) {
     Canvas c(128, 128);
     roundButton(c, {64, 62}, 56, face, false);
@@ -253,6 +266,7 @@ void makeMenus(Output& out) {
            "the player's options panel of both menus (layout, sensitivity, picture)");
     dialog(out, "panel_quit.png", 512, 320, "QUIT GAME?", pal::amber, iconExit, "quit dialog of the squad menu");
     buttons(out);
+    focusCorner(out);
     menuIcon(out, "icon_sound_on.png", hex(0x4f8f3a), iconSpeaker({64, 62}, 34, true), "sound is on (options)");
     menuIcon(out, "icon_sound_off.png", hex(0x8a4538), iconSpeaker({64, 62}, 34, false), "sound is off (options)");
     menuIcon(out, "icon_music_on.png", hex(0x4f8f3a), iconNote({64, 64}, 32, true), "music is on (options)");

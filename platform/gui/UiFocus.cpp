@@ -283,32 +283,51 @@ void UiFocus::record(GuiDrawList& out) const {
     } else {
         scale = static_cast<float>(world_.screen().height) / 720.0f;
     }
-    // A warm glow, then a gold frame in the colour of the menus' values, a little outside the
-    // widget so its own picture stays whole.
-    const float line = std::max(2.0f, 4.0f * scale), glow = std::max(3.0f, 7.0f * scale);
+    // A rounded frame in the gold of the menus' values, a little outside the widget so its own
+    // picture stays whole: a soft glow outside, the gold line, a faint fill. The corners are one
+    // picture mirrored (textures/menu/focus_corner.png: glow 7, line 4 and the inner rounding 14
+    // of a 21-unit square); the straight runs between them are plain boxes of the same bands.
     const float pad = std::max(2.0f, 5.0f * scale);
-    auto frame = [&](Rect o, float t, Color c) {
-        const Rect sides[4] = {{o.x, o.y, o.width, t},
-                               {o.x, o.yMax() - t, o.width, t},
-                               {o.x, o.y + t, t, o.height - 2 * t},
-                               {o.xMax() - t, o.y + t, t, o.height - 2 * t}};
-        for (const Rect& s : sides) {
-            GuiDrawEntry& e = out.add();
-            e.kind = GuiDrawKind::Box;
-            e.rect = s;
-            e.style = "UiFocus";
-            e.backgroundColor = c;
-        }
+    const Rect in{r.x - pad, r.y - pad, r.width + 2 * pad, r.height + 2 * pad};
+    // A widget smaller than two roundings gets a smaller frame all through.
+    const float u = std::min(scale, std::min(in.width, in.height) / 28.0f);
+    if (u <= 0) return;
+    const float glow = 7 * u, line = 4 * u, round = 14 * u, corner = glow + round;
+    const Color glowColor{1.0f, 0.82f, 0.35f, 0.3f}, gold{0.98f, 0.86f, 0.45f, 1.0f}, fillColor{1.0f, 0.9f, 0.5f, 0.14f};
+    auto box = [&](Rect b, Color c) {
+        GuiDrawEntry& e = out.add();
+        e.kind = GuiDrawKind::Box;
+        e.rect = b;
+        e.style = "UiFocus";
+        e.backgroundColor = c;
     };
-    const Rect inner{r.x - pad, r.y - pad, r.width + 2 * pad, r.height + 2 * pad};
-    GuiDrawEntry& fill = out.add();
-    fill.kind = GuiDrawKind::Box;
-    fill.rect = inner;
-    fill.style = "UiFocus";
-    fill.backgroundColor = {1.0f, 0.9f, 0.5f, 0.14f};
-    frame({inner.x - glow, inner.y - glow, inner.width + 2 * glow, inner.height + 2 * glow}, glow,
-          {1.0f, 0.82f, 0.35f, 0.3f});
-    frame(inner, line, {0.98f, 0.86f, 0.45f, 1.0f});
+    auto cornerAt = [&](float x, float y, float w, float h) {
+        GuiDrawEntry& e = out.add();
+        e.kind = GuiDrawKind::Texture;
+        e.rect = {x, y, w, h}; // a negative size mirrors it
+        e.style = "UiFocus";
+        e.texture.path = "textures/menu/focus_corner.png";
+        e.color = {1, 1, 1, 1};
+    };
+    const float x0 = in.x - glow, y0 = in.y - glow, x1 = in.xMax() + glow, y1 = in.yMax() + glow;
+    cornerAt(x0, y0, corner, corner);
+    cornerAt(x1, y0, -corner, corner);
+    cornerAt(x0, y1, corner, -corner);
+    cornerAt(x1, y1, -corner, -corner);
+    const float runW = in.width - 2 * round, runH = in.height - 2 * round;
+    // The fill: the middle band across, and the runs above and below it between the corners.
+    box({in.x + line, in.y + round, in.width - 2 * line, runH}, fillColor);
+    box({in.x + round, in.y + line, runW, round - line}, fillColor);
+    box({in.x + round, in.yMax() - round, runW, round - line}, fillColor);
+    // The gold line and the glow along each side.
+    box({in.x + round, in.y, runW, line}, gold);
+    box({in.x + round, in.yMax() - line, runW, line}, gold);
+    box({in.x, in.y + round, line, runH}, gold);
+    box({in.xMax() - line, in.y + round, line, runH}, gold);
+    box({in.x + round, y0, runW, glow}, glowColor);
+    box({in.x + round, in.yMax(), runW, glow}, glowColor);
+    box({x0, in.y + round, glow, runH}, glowColor);
+    box({in.xMax(), in.y + round, glow, runH}, glowColor);
 }
 
 } // namespace platform
