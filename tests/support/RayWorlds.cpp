@@ -18,6 +18,15 @@ namespace {
 
 glm::dvec3 toVecD(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
+// Boxes, spheres and capsules in turn, each of a random size.
+void addShape(SceneObject& o, int i, std::mt19937& rng, std::uniform_real_distribution<float>& size) {
+    switch (i % 3) {
+    case 0: o.addComponent<BoxCollider>().setSize({size(rng), size(rng), size(rng)}); break;
+    case 1: o.addComponent<SphereCollider>().setRadius(size(rng) * 0.5f); break;
+    default: o.addComponent<CapsuleCollider>().setHeight(size(rng) + 1); break;
+    }
+}
+
 void buildField(RayWorld& rw) {
     World& w = rw.w;
     auto& rays = rw.rays;
@@ -30,11 +39,7 @@ void buildField(RayWorld& rw) {
         SceneObject& o = w.createObject("Thing");
         o.transform().setPosition({xz(rng), size(rng), xz(rng)});
         o.transform().setEulerAngles({0, xz(rng) * 1.8f, 0});
-        switch (i % 3) {
-        case 0: o.addComponent<BoxCollider>().setSize({size(rng), size(rng), size(rng)}); break;
-        case 1: o.addComponent<SphereCollider>().setRadius(size(rng) * 0.5f); break;
-        default: o.addComponent<CapsuleCollider>().setHeight(size(rng) + 1); break;
-        }
+        addShape(o, i, rng, size);
     }
     // Shots across the field, as a rifleman or the camera would fire them.
     for (int i = 0; i < 512; ++i) {
@@ -63,11 +68,7 @@ void buildHills(RayWorld& rw) {
         const float x = xz(rng), z = xz(rng);
         o.transform().setPosition({x, 2 * height(x, z) + 0.5f, z});
         o.transform().setEulerAngles({0, xz(rng) * 1.8f, 0});
-        switch (i % 3) {
-        case 0: o.addComponent<BoxCollider>().setSize({size(rng), size(rng), size(rng)}); break;
-        case 1: o.addComponent<SphereCollider>().setRadius(size(rng) * 0.5f); break;
-        default: o.addComponent<CapsuleCollider>().setHeight(size(rng) + 1); break;
-        }
+        addShape(o, i, rng, size);
     }
     for (int i = 0; i < 512; ++i) {
         Vec3 o{xz(rng), 5, xz(rng)};
