@@ -40,32 +40,17 @@ BENCHMARK(BM_HudMission5Frame);
 void BM_HudNoMissionFrame(benchmark::State& state) { missionFrames(state, 0); }
 BENCHMARK(BM_HudNoMissionFrame);
 
-struct Idle : platform::Script {
-    void update() override {}
-};
-
 void BM_EmptyFrameSameObjectsAsHud(benchmark::State& state) {
-    size_t objects = 0;
-    {
-        platform::Engine probe(benchEngineOptions(), squad::registerGameTypes);
-        probe.loadScene("Hud");
-        objects = probe.world().objectCount();
-    }
-    platform::Engine engine(benchEngineOptions(), [](platform::Registry& r) {
-        squad::registerGameTypes(r);
-        r.add<Idle>("Idle");
-    });
-    for (size_t i = 0; i < objects; ++i) engine.world().createObject("Object").addComponent<Idle>();
-    for (int i = 0; i < 60; ++i) engine.step(1.0f / 60);
+    auto engine = idleEngineLike("Hud");
     long before = allocationCount();
     long frames = 0;
     for (auto _ : state) {
-        engine.step(1.0f / 60);
+        engine->step(1.0f / 60);
         ++frames;
     }
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocationCount() - before) / static_cast<double>(frames));
-    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["objects"] = static_cast<double>(engine->world().objectCount());
 }
 BENCHMARK(BM_EmptyFrameSameObjectsAsHud);
 

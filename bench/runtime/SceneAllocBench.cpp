@@ -38,25 +38,10 @@ void steadyFrames(benchmark::State& state, const char* scene) {
 }
 
 // The baseline: as many objects as the level has, each with a script whose update does nothing.
-struct Idle : platform::Script {
-    void update() override {}
-};
-
 void BM_EmptyFrameSameObjects(benchmark::State& state) {
-    size_t objects = 0;
-    {
-        platform::Engine probe(benchEngineOptions(), squad::registerGameTypes);
-        probe.loadScene("Test");
-        objects = probe.world().objectCount();
-    }
-    platform::Engine engine(benchEngineOptions(), [](platform::Registry& r) {
-        squad::registerGameTypes(r);
-        r.add<Idle>("Idle");
-    });
-    for (size_t i = 0; i < objects; ++i) engine.world().createObject("Object").addComponent<Idle>();
-    for (int i = 0; i < 60; ++i) engine.step(1.0f / 60);
-    for (auto _ : state) engine.step(1.0f / 60);
-    state.counters["objects"] = static_cast<double>(objects);
+    auto engine = idleEngineLike("Test");
+    for (auto _ : state) engine->step(1.0f / 60);
+    state.counters["objects"] = static_cast<double>(engine->world().objectCount());
 }
 BENCHMARK(BM_EmptyFrameSameObjects);
 
