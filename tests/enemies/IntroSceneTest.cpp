@@ -1,17 +1,12 @@
 // The intro scene as it ships: the walker's whole route over the nav mesh, one row per step.
-#include "app/GameTypes.h"
+#include "LevelFixture.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/nav/NavAgent.h"
-#include "platform/runtime/Engine.h"
 #include "squad/enemies/IntroAI.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <glm/geometric.hpp>
-#include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -20,31 +15,13 @@ using game::IntroAI;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-class IntroScene : public ::testing::Test {
+class IntroScene : public enemytest::LevelFixture {
 protected:
-    IntroScene() {
-        std::string dir = ::testing::TempDir() + "introXXXXXX";
-        if (!::mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
-        dataDir = dir;
-        EngineOptions o;
-        o.contentDir = SQUAD_CONTENT_DIR;
-        o.dataDir = dataDir;
-        engine = std::make_unique<Engine>(o, [](Registry& r) { squad::registerGameTypes(r); });
-        engine->loadScene("Intro");
-    }
-    ~IntroScene() override {
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-    World& w() { return engine->world(); }
+    IntroScene() : LevelFixture("Intro") {}
     SceneObject& walker() { return *w().find("Walker"); }
     IntroAI& ai() { return *walker().getComponent<IntroAI>(); }
     Vec3 point(int i) { return w().find("Route Point " + std::to_string(i))->transform().position(); }
     void frame() { engine->step(kDt); }
-
-    std::string dataDir;
-    std::unique_ptr<Engine> engine;
 };
 
 TEST_F(IntroScene, TheWalkerRunsItsRouteStepByStep) {

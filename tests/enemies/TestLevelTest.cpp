@@ -1,16 +1,10 @@
 // The patrol of the level "Test" against Green, with both placed directly: where its line of
 // fire lands on the real soldier and what that does to his health.
-#include "app/GameTypes.h"
+#include "LevelFixture.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/runtime/Engine.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -18,25 +12,9 @@ using namespace platform;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-class TestLevel : public ::testing::Test {
+class TestLevel : public enemytest::LevelFixture {
 protected:
-    TestLevel() {
-        std::string dir = ::testing::TempDir() + "testlevelXXXXXX";
-        if (!::mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
-        dataDir = dir;
-        EngineOptions o;
-        o.contentDir = SQUAD_CONTENT_DIR;
-        o.dataDir = dataDir;
-        engine = std::make_unique<Engine>(o, [](Registry& r) { squad::registerGameTypes(r); });
-        engine->loadScene("Test");
-        frames(3);
-    }
-    ~TestLevel() override {
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-    World& w() { return engine->world(); }
+    TestLevel() : LevelFixture("Test") { frames(3); }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             engine->step(kDt);
@@ -46,8 +24,6 @@ protected:
         if (!o) throw std::runtime_error(std::string("no object ") + name);
         return *o;
     }
-    std::string dataDir;
-    std::unique_ptr<Engine> engine;
 };
 
 // The soldiers' movement capsules are a little wider than the models' own "PlayerSoldier"
