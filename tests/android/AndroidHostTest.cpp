@@ -7,29 +7,14 @@
 #include "platform/core/World.h"
 #include "platform/host/HostConfig.h"
 #include "platform/host/jni/JniHost.h"
+#include "tests/host_jni/TestJvm.h"
 
 #include <gtest/gtest.h>
-
-// As in the JNI host tests: the JVM handles its own SIGSEGV, and is never destroyed.
-extern "C" const char* __asan_default_options() { return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0"; }
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\nleak:libjli.so\nleak:libjava.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet.so\n";
-}
 
 namespace platform {
 namespace {
 
-JNIEnv* env() {
-    static bool configured = [] {
-        JniVm::configure({"-Djava.class.path=" SQUAD_ANDROID_CLASSES, "-Xcheck:jni", "-Xrs"});
-        return true;
-    }();
-    (void)configured;
-    std::string error;
-    JNIEnv* e = JniVm::env(&error);
-    EXPECT_NE(e, nullptr) << error;
-    return e;
-}
+JNIEnv* env() { return testJvmEnv(SQUAD_ANDROID_CLASSES); }
 
 // A static method of the harness: ()V, ()I, (J)V, (Ljava/lang/String;)V, (Ljava/lang/String;)Z
 // or ()Ljava/lang/String;, by its signature.

@@ -3,6 +3,7 @@
 // the registered native method, a throwing host method, a missing class or method, and the
 // share plug-in with strings beyond ASCII. The JVM runs with -Xcheck:jni; its warnings fail
 // the test (see CMakeLists.txt).
+#include "TestJvm.h"
 #include "platform/host/jni/JniHost.h"
 #include "platform/testing/TestWorld.h"
 
@@ -14,17 +15,7 @@
 namespace platform {
 namespace {
 
-JNIEnv* env() {
-    static bool configured = [] {
-        JniVm::configure({"-Djava.class.path=" SQUAD_JNI_TEST_CLASSES, "-Xcheck:jni", "-Xrs"});
-        return true;
-    }();
-    (void)configured;
-    std::string error;
-    JNIEnv* e = JniVm::env(&error);
-    EXPECT_NE(e, nullptr) << error;
-    return e;
-}
+JNIEnv* env() { return testJvmEnv(SQUAD_JNI_TEST_CLASSES); }
 
 // Calls a static test method returning nothing or a string; the string as UTF-8.
 std::string javaStatic(const char* cls, const char* method, bool returnsString = true) {
