@@ -239,6 +239,41 @@ Renderer::Gl::~Gl() {
     glDeleteTextures(2, texs);
 }
 
+namespace {
+
+// A multisampled colour and depth target of w x h, with as many samples as asked for and the GL
+// has (none below 2). Its buffers are made on first use and given back when none are wanted
+// (plain pictures, or a lower render scale). Gives the samples it has: 0 for none, and also for
+// a driver that takes the storage but cannot draw into it.
+int setUpMsaaTarget(GLuint& fbo, GLuint& colorRb, GLuint& depthRb, int samples, int w, int h) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    int n = std::min(samples, static_cast<int>(most));
+    if (n < 2) n = 0;
+    if (!n && fbo) {
+        glDeleteFramebuffers(1, &fbo);
+        GLuint rbs[] = {colorRb, depthRb};
+        glDeleteRenderbuffers(2, rbs);
+        fbo = colorRb = depthRb = 0;
+    }
+    if (!n) return 0;
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colorRb);
+        glGenRenderbuffers(1, &depthRb);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE ? n : 0;
+}
+
+} // namespace
+
 void Renderer::Gl::ensureFramebuffer(int w, int h, int samples) {
     if (fbo && w == fbWidth && h == fbHeight && samples == wantSamples) return;
     if (!fbo) {
@@ -257,33 +292,7 @@ void Renderer::Gl::ensureFramebuffer(int w, int h, int samples) {
     fbHeight = h;
     wantSamples = samples;
 
-    // The multisampled target, with as many samples as asked for and the GL has (none below 2).
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    fbSamples = std::min(samples, static_cast<int>(most));
-    if (fbSamples < 2) fbSamples = 0;
-    if (!fbSamples && msaaFbo) { // none wanted now (plain pictures, or a lower render scale): its memory back
-        glDeleteFramebuffers(1, &msaaFbo);
-        GLuint rbs[] = {msaaColorRb, msaaDepthRb};
-        glDeleteRenderbuffers(2, rbs);
-        msaaFbo = msaaColorRb = msaaDepthRb = 0;
-    }
-    if (fbSamples && !msaaFbo) {
-        glGenFramebuffers(1, &msaaFbo);
-        glGenRenderbuffers(1, &msaaColorRb);
-        glGenRenderbuffers(1, &msaaDepthRb);
-    }
-    if (fbSamples) {
-        glBindRenderbuffer(GL_RENDERBUFFER, msaaColorRb);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, fbSamples, GL_RGBA8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepthRb);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, fbSamples, GL_DEPTH_COMPONENT24, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColorRb);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepthRb);
-        // A driver that takes the storage but cannot draw into it: plain pictures then.
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) fbSamples = 0;
-    }
+    fbSamples = setUpMsaaTarget(msaaFbo, msaaColorRb, msaaDepthRb, samples, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 }
 
@@ -310,25 +319,7 @@ void Renderer::Gl::ensureSceneTarget(int w, int h, int samples) {
     sceneHeight = h;
     sceneWantSamples = samples;
 
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    sceneSamples = std::min(samples, static_cast<int>(most));
-    if (sceneSamples < 2) sceneSamples = 0;
-    if (sceneSamples && !sceneMsaaFbo) {
-        glGenFramebuffers(1, &sceneMsaaFbo);
-        glGenRenderbuffers(1, &sceneMsaaColorRb);
-        glGenRenderbuffers(1, &sceneMsaaDepthRb);
-    }
-    if (sceneSamples) {
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneMsaaColorRb);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sceneSamples, GL_RGBA8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneMsaaDepthRb);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sceneSamples, GL_DEPTH_COMPONENT24, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneMsaaFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneMsaaColorRb);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneMsaaDepthRb);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) sceneSamples = 0;
-    }
+    sceneSamples = setUpMsaaTarget(sceneMsaaFbo, sceneMsaaColorRb, sceneMsaaDepthRb, samples, w, h);
 }
 
 void Renderer::Gl::dropSceneTarget() {
