@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,10 @@ public:
     const std::string& origin() const { return origin_; }
     void setOrigin(std::string o) { origin_ = std::move(o); }
 
+    // Objects that have died so far, in this process. Something that holds many objects (a
+    // clip player's bones) asks each whether it is still alive only when this has moved.
+    static uint64_t deaths() { return deaths_.load(std::memory_order_relaxed); }
+
     bool keptAcrossLoads() const { return keep_; }
     bool destroyPending() const { return destroyPending_; }
     uint64_t order() const { return order_; }
@@ -87,6 +92,12 @@ public:
 private:
     friend class World;
     friend class Transform;
+    // Refs see it gone from now on; counted in deaths().
+    void markDead() {
+        if (!alive()) return;
+        Object::markDead();
+        deaths_.fetch_add(1, std::memory_order_relaxed);
+    }
     // Sets the flags of this subtree and lists the objects whose flag changed.
     void updateActiveInHierarchy(bool parentActive, std::vector<std::pair<SceneObject*, bool>>& changed);
 
@@ -102,14 +113,17 @@ private:
     bool movedQueued_ = false;      // on the World's list of watched objects that moved
     uint32_t placementWatchers_ = 0; // services that want to hear when this object moves
     SceneObject* parent_ = nullptr;
+    // A move walks down the children: their list's ends sit beside the flags and the
+    // placement's own flags, so that walk reads two lines of each object.
+    std::vector<SceneObject*> children_;
     Transform transform_;
     uint64_t order_ = 0;
-    std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::string name_;
     std::string tag_ = "Untagged";
     std::string fileId_;
     std::string origin_;
+    static inline std::atomic<uint64_t> deaths_{0};
 };
 
 } // namespace platform
