@@ -11,7 +11,7 @@
 
 namespace platform {
 
-class SceneObject : public Object {
+class alignas(64) SceneObject : public Object {
 public:
     SceneObject(World& world, std::string name);
     ~SceneObject() override;
@@ -101,22 +101,20 @@ private:
     // Sets the flags of this subtree and lists the objects whose flag changed.
     void updateActiveInHierarchy(bool parentActive, std::vector<std::pair<SceneObject*, bool>>& changed);
 
-    // What every frame reads of every object (the flags, the parent, the placement) comes
-    // first and together: a level's thousands of limbs are walked each frame by animation,
-    // physics and visibility, and the names would only push the placement into more lines.
-    World& world_;
+    // Laid out by cache line (the object is aligned to one), for what every frame reads of a
+    // level's thousands of limbs: a move's walk down the tree reads lines 0 and 1 of each
+    // object (children, the placement's flags and version), working out a world placement
+    // reads lines 0 to 3 (the parent, the local values, the world matrix and rotation), and
+    // the names and the rest come after.
+    World& world_;                        // line 0, after Object's 24 bytes
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    Transform transform_;                 // lines 1 to 3
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool live_ = false; // added to the world and awake
     bool keep_ = false;
     bool destroyPending_ = false;
-    bool movedQueued_ = false;      // on the World's list of watched objects that moved
-    uint32_t placementWatchers_ = 0; // services that want to hear when this object moves
-    SceneObject* parent_ = nullptr;
-    // A move walks down the children: their list's ends sit beside the flags and the
-    // placement's own flags, so that walk reads two lines of each object.
-    std::vector<SceneObject*> children_;
-    Transform transform_;
     uint64_t order_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     std::string name_;
