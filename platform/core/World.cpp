@@ -422,7 +422,7 @@ void World::takeMovedObjects(std::vector<SceneObject*>& out) {
     out.swap(moved_);
     size_t kept = 0;
     for (SceneObject* o : out) {
-        o->movedQueued_ = false;
+        o->transform_.movedQueued_ = false;
         if (!o->live_) continue;
         o->transform_.observe(); // its next move lists it again
         out[kept++] = o;

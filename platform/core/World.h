@@ -150,9 +150,9 @@ public:
     // Objects whose moves a service follows (physics: those with colliders or bodies). Each
     // watched object that moves is listed once until the list is taken, so a service can
     // bring what moved up to date without looking at everything it knows.
-    void watchPlacement(SceneObject& o) { ++o.placementWatchers_; }
+    void watchPlacement(SceneObject& o) { ++o.transform_.placementWatchers_; }
     void unwatchPlacement(SceneObject& o) {
-        if (o.placementWatchers_ > 0) --o.placementWatchers_;
+        if (o.transform_.placementWatchers_ > 0) --o.transform_.placementWatchers_;
     }
     bool hasMovedObjects() const { return !moved_.empty(); }
     // Swaps the list of watched objects that moved (live ones only) into `out`.
@@ -243,8 +243,8 @@ public:
     void objectRenamed(SceneObject& o, const std::string& oldName);
     void objectRetagged(SceneObject& o, const std::string& oldTag);
     void objectMoved(SceneObject& o) {
-        if (o.placementWatchers_ && !o.movedQueued_) {
-            o.movedQueued_ = true;
+        if (o.transform_.placementWatchers_ && !o.transform_.movedQueued_) {
+            o.transform_.movedQueued_ = true;
             moved_.push_back(&o);
         }
     }
