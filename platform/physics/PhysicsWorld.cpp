@@ -26,9 +26,23 @@ float dampingFor(float drag) {
     return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
 }
 
+// Equal sizes, but for the rounding that a turn leaves in an object's scale (its matrix's
+// columns come out a few units in the last place off length one): a soldier turning must not
+// rebuild his capsule. A real change of size is far larger than a hundred thousandth.
 bool sameDims(const ColliderShape& a, const ColliderShape& b) {
-    return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius &&
-           a.halfHeight == b.halfHeight && a.axis == b.axis && a.scale == b.scale;
+    auto near = [](float x, float y) { return std::abs(x - y) <= 1e-5f * std::max(std::abs(x), std::abs(y)); };
+    auto near3 = [&](Vec3 x, Vec3 y) { return near(x.x, y.x) && near(x.y, y.y) && near(x.z, y.z); };
+    return a.kind == b.kind && a.axis == b.axis && near3(a.halfExtents, b.halfExtents) && near(a.radius, b.radius) &&
+           near(a.halfHeight, b.halfHeight) && near3(a.scale, b.scale);
+}
+
+// A shape of the same size at a new place, with the sizes Bullet has (rays test those).
+ColliderShape placed(ColliderShape fresh, const ColliderShape& built) {
+    fresh.halfExtents = built.halfExtents;
+    fresh.radius = built.radius;
+    fresh.halfHeight = built.halfHeight;
+    fresh.scale = built.scale;
+    return fresh;
 }
 
 bool finiteShape(const ColliderShape& s) {
@@ -127,6 +141,24 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 
 bool validQuery(float v) { return std::isfinite(v) && v > 0; }
 
+// A capsule whose box is the capsule's own: its axis segment's box grown by the radius.
+// Bullet's box is that of the capsule's bounding box turned with it, which grows and shrinks
+// as an upright capsule turns about its axis; this one stays the same, so a soldier turning
+// on the spot leaves the broadphase alone (and it is tighter at any angle).
+struct TightCapsule : btCapsuleShape {
+    TightCapsule(float radius, float height, int axis) : btCapsuleShape(radius, height) {
+        m_upAxis = axis;
+        m_implicitShapeDimensions.setValue(radius, radius, radius);
+        m_implicitShapeDimensions[axis] = 0.5f * height;
+    }
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+        const btScalar r = getRadius();
+        const btVector3 extent = t.getBasis().getColumn(m_upAxis).absolute() * getHalfHeight() + btVector3(r, r, r);
+        aabbMin = t.getOrigin() - extent;
+        aabbMax = t.getOrigin() + extent;
+    }
+};
+
 } // namespace
 
 bool SameObjectFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -137,8 +169,8 @@ bool SameObjectFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadpha
     // Two solid things of which neither is simulated (kinematic bodies, static colliders,
     // controllers) can neither push each other nor tell each other anything: a crowd of
     // kinematic riflemen shoulder to shoulder must not cost a contact test per pair and step.
-    // Triggers still meet everything. (Bullet updates kinematic bodies every step, so a pair
-    // let out here is asked again each step: a collider made a trigger is met at once.)
+    // Triggers still meet everything. (A pair let out here is asked again when either leaf
+    // moves, and when a collider becomes a trigger: it is met at once.)
     if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() && o0->hasContactResponse() &&
         o1->hasContactResponse())
         return false;
@@ -376,9 +408,7 @@ struct PhysicsSync {
             break;
         case ColliderShape::Kind::Capsule:
             sh.radius = std::max(sh.radius, kMin);
-            if (sh.axis == 0) bt = std::make_unique<btCapsuleShapeX>(sh.radius, 2 * sh.halfHeight);
-            else if (sh.axis == 2) bt = std::make_unique<btCapsuleShapeZ>(sh.radius, 2 * sh.halfHeight);
-            else bt = std::make_unique<btCapsuleShape>(sh.radius, 2 * sh.halfHeight);
+            bt = std::make_unique<TightCapsule>(sh.radius, 2 * sh.halfHeight, sh.axis);
             break;
         case ColliderShape::Kind::Mesh: {
             auto& mc = static_cast<MeshCollider&>(c);
@@ -438,7 +468,7 @@ struct PhysicsSync {
         s.object.setCollisionFlags(cf);
         // Among the leaves that moved for the next step, so that pairs it now allows (it became
         // a trigger) are found also with bodies resting in it.
-        if (s.inWorld) m.world.updateSingleAabb(&s.object);
+        if (s.inWorld) m.broadphase.restage(s.object, &m.dispatcher);
         if (!s.participating)
             if (auto* cc = dynamic_cast<CharacterController*>(&c)) cc->triggers_.clear();
     }
@@ -622,13 +652,13 @@ struct PhysicsSync {
 
     void follow(Collider& c) {
         ColliderState& s = c.physicsState();
-        const ColliderShape sh = c.worldShape();
+        ColliderShape sh = c.worldShape();
         if (!sameDims(sh, s.shape)) {
             buildShape(c); // new scale
             if (s.body) pw.bodyChanged(*s.body);
             return;
         }
-        s.shape = sh;
+        s.shape = placed(sh, s.shape);
         s.syncedVersion = c.transform().version();
         if (s.inWorld) {
             placeObject(s);
@@ -744,7 +774,8 @@ void PhysicsWorld::fixedStep(float dt) {
         bs.syncedVersion = t.version();
         if (Collider* c = bs.collider) {
             ColliderState& cs = c->physicsState();
-            cs.shape = c->worldShape();
+            const ColliderShape sh = c->worldShape();
+            cs.shape = sameDims(sh, cs.shape) ? placed(sh, cs.shape) : sh;
             cs.syncedVersion = t.version();
         }
     }

@@ -49,15 +49,27 @@ TEST_F(RestingBodyTest, StillKinematicBodiesLeaveTheStepUntilTheyMove) {
     floor();
     std::vector<SceneObject*> crowd;
     for (int i = 0; i < 40; ++i) crowd.push_back(&soldier("S" + std::to_string(i), {float(i % 8), 0, float(i / 8)}));
-    SceneObject& b = ball({20, 0.25f, 0});
+    SceneObject& b = ball({15, 1, 0});
     frames(5);
     EXPECT_EQ(moving(), 1); // the ball
     EXPECT_LE(movingLeaves(), 1);
 
+    // Turning on the spot keeps an upright capsule's shape and box: stepped, but its leaf
+    // stays put.
+    const btCollisionShape* shape = activeObject(*crowd[17]->getComponent<Collider>())->getCollisionShape();
+    for (float yaw : {90.0f, 37.5f, 123.4f, -71.3f}) {
+        crowd[17]->transform().setEulerAngles({0, yaw, 0});
+        frames(1);
+        EXPECT_EQ(moving(), 2);
+        EXPECT_LE(movingLeaves(), 1);
+    }
+    EXPECT_EQ(activeObject(*crowd[17]->getComponent<Collider>())->getCollisionShape(), shape);
+    EXPECT_TRUE(hitAt({1, 5, 2}, {0, -1, 0}, *crowd[17], 3));
+    frames(2);
     crowd[3]->transform().setPosition({3, 0, -5});
-    crowd[17]->transform().setEulerAngles({0, 90, 0});
     frames(1);
-    EXPECT_EQ(moving(), 3);
+    EXPECT_EQ(moving(), 2);
+    EXPECT_LE(movingLeaves(), 2);
     frames(2);
     EXPECT_EQ(moving(), 1);
 
@@ -72,7 +84,8 @@ TEST_F(RestingBodyTest, StillKinematicBodiesLeaveTheStepUntilTheyMove) {
     EXPECT_TRUE(hitAt({12, 1, -10}, {0, 0, 1}, *crowd[12], 4.6f));
     frames(2);
     EXPECT_EQ(moving(), 1);
-    EXPECT_NEAR(b.transform().position().y, 0.25f, 0.02f);
+    frames(30);
+    EXPECT_NEAR(b.transform().position().y, 0.25f, 0.03f); // fell and lies on the floor
 }
 
 // Moved after resting, a body is where rays look for it before any step, and triggers see it
