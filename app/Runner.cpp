@@ -174,6 +174,14 @@ std::string findContentDir(std::string& looked) {
     return {};
 }
 
+std::string shippedNavMeshDir(const std::string& contentDir) {
+    // Lexically: in a build folder content/ is a link into the sources, and the meshes are
+    // beside the link, not beside what it points to.
+    std::filesystem::path p = std::filesystem::path(contentDir).lexically_normal();
+    if (p.filename().empty()) p = p.parent_path(); // "content/"
+    return (p.parent_path() / "navmesh").string();
+}
+
 namespace {
 // The engine with the game's types, its configuration files checked: a damaged one is a
 // message naming the file and the place, and no engine (the caller exits 2).
@@ -208,6 +216,7 @@ static int runHeadless(const RunnerOptions& o) {
     eo.height = o.height.value_or(h.height.value_or(1080));
     eo.seed = o.seed.value_or(h.seed.value_or(1));
     eo.dataDir = o.dataDir.value_or(h.dataDir.value_or(""));
+    eo.shippedNavDir = shippedNavMeshDir(o.contentDir);
     eo.editorControls = o.editorControls;
     const double dt = o.dt.value_or(h.dt.value_or(1.0 / 60.0));
 
@@ -286,6 +295,7 @@ int runWindow(const RunnerOptions& o) {
     eo.height = o.height.value_or(720);
     eo.seed = o.seed.value_or(1);
     eo.dataDir = o.dataDir.value_or("");
+    eo.shippedNavDir = shippedNavMeshDir(o.contentDir);
     eo.editorControls = o.editorControls;
     eo.hostActivity = o.hostActivity;
     std::unique_ptr<Engine> made = startEngine(eo);

@@ -44,6 +44,9 @@ std::string usage();
 // installed game, content/ beside it in a build folder (a link made when it is configured). Empty when
 // none holds scenes/build.json; `looked` then lists where it looked.
 std::string findContentDir(std::string& looked);
+// The nav meshes made when the game was built: the folder navmesh beside the content folder
+// (in a build folder, installed, and in the phone's packed assets alike).
+std::string shippedNavMeshDir(const std::string& contentDir);
 
 // Runs the game; returns the process exit code (0 ok, 1 a scenario check failed, 2 bad input).
 int run(const RunnerOptions& options);

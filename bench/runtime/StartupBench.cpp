@@ -7,6 +7,10 @@
 //   BM_ProcessStart            the baseline
 //   BM_StartToFirstFrame/Test  cold (a new, empty cache folder each time) and warm (the
 //   BM_StartToFirstFrame/Test1 cache folder of the run before); ms and x_baseline per case.
+//                              Cold, the level's nav mesh is the one made with the game.
+//   .../Test*_cold_build       cold, with the content read from the sources, beside which no
+//                              meshes were made: the mesh is built at start-up, as for a level
+//                              changed since the game was built.
 //   .../Test_*_music           "Test" as a player reaches it: the stored settings are what a
 //                              visit to the squad menu leaves (music and sound on), so the
 //                              level's music plays from its first frame.
@@ -82,7 +86,8 @@ void BM_ProcessStart(benchmark::State& state) {
     state.counters["ms"] = baselineMs();
 }
 
-void startToFirstFrame(benchmark::State& state, const char* scene, bool warm, bool afterMenu = false) {
+void startToFirstFrame(benchmark::State& state, const char* scene, bool warm, bool afterMenu = false,
+                       bool build = false) {
     const fs::path data = scratch() / (afterMenu ? "data-menu" : "data"), cache = scratch() / (warm ? "warm" : "cold");
     std::error_code ec;
     fs::create_directories(data, ec);
@@ -91,7 +96,8 @@ void startToFirstFrame(benchmark::State& state, const char* scene, bool warm, bo
         state.SkipWithError("the squad menu did not start");
         return;
     }
-    const std::vector<std::string> args = {"--headless", "--scene", scene, "--frames", "1", "--data-dir", data.string()};
+    std::vector<std::string> args = {"--headless", "--scene", scene, "--frames", "1", "--data-dir", data.string()};
+    if (build) args.insert(args.end(), {"--content", SQUAD_CONTENT_DIR});
     if (warm && runOnce(args, cache.string()) < 0) { // fills the cache folder
         state.SkipWithError("the level did not start");
         return;
@@ -119,6 +125,8 @@ BENCHMARK_CAPTURE(startToFirstFrame, Test_cold, "Test", false)->UseManualTime()-
 BENCHMARK_CAPTURE(startToFirstFrame, Test_warm, "Test", true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(startToFirstFrame, Test1_cold, "Test1", false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(startToFirstFrame, Test1_warm, "Test1", true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(startToFirstFrame, Test_cold_build, "Test", false, false, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(startToFirstFrame, Test1_cold_build, "Test1", false, false, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(startToFirstFrame, Test_cold_music, "Test", false, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(startToFirstFrame, Test_warm_music, "Test", true, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(startToFirstFrame, SquadMenu_cold, "SquadMenu", false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -49,6 +49,7 @@ void Animation::lateFrame() {
     }
     for (size_t i = 0; i < players_.size(); ++i) {
         ClipPlayer* p = players_[i];
+        if (i + 2 < players_.size()) __builtin_prefetch(players_[i + 2]);
         if (!p->isActiveAndEnabled()) continue;
         world_.guarded(p, "sample", [&] {
             p->advance(dt);

@@ -444,8 +444,14 @@ void ClipPlayer::apply() {
                 for (int c = 0; c < 3; ++c) b.remain[c] *= 1 - std::min(b.layerSum[c], 1.0f);
             first = end;
         }
-        for (auto& b : bones_) {
-            if (!b.life->alive) continue;
+        const uint64_t deaths = SceneObject::deaths();
+        const bool recheck = deaths != bonesCheckedAt_;
+        bonesCheckedAt_ = deaths;
+        for (size_t i = 0; i < bones_.size(); ++i) {
+            Bone& b = bones_[i];
+            if (i + 4 < bones_.size()) __builtin_prefetch(bones_[i + 4].transform);
+            if (recheck) b.dead = !b.life->alive;
+            if (b.dead) continue;
             if (b.touched[0]) b.transform->setLocalPosition(b.pos + b.remain[0] * b.restPos);
             if (b.touched[2]) b.transform->setLocalScale(b.scale + b.remain[2] * b.restScale);
             if (b.touched[1]) b.transform->setLocalRotation(glm::normalize(b.rot + b.remain[1] * b.restRot));

@@ -134,6 +134,7 @@ private:
         float remain[3] = {1, 1, 1};   // weight still free, per channel (position, rotation, scale)
         float layerSum[3] = {0, 0, 0}; // weight asked by the current layer
         bool touched[3] = {false, false, false}; // some playing clip animates the channel
+        bool dead = false; // its object is gone (known since the last check)
     };
 
     ClipState* find(std::string_view name);
@@ -153,6 +154,9 @@ private:
     std::vector<int> shownPlaying_;
     int shownMain_ = -1;
     std::vector<Bone> bones_;
+    // SceneObject::deaths() when the bones were last asked whether they live: a crowd's
+    // thousands of bones are not each looked at every frame while nothing dies.
+    uint64_t bonesCheckedAt_ = UINT64_MAX;
     std::vector<ClipState*> active_; // scratch, reused every frame
     std::vector<std::string> missingLogged_;
     bool loaded_ = false;

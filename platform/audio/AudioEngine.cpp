@@ -136,13 +136,16 @@ void AudioEngine::begin(Voice v, const AudioClipRef& clip, AudioRecord::Kind kin
     voices_.push_back(std::move(v));
 }
 
-void AudioEngine::end(size_t i) {
-    Voice& v = voices_[i];
+void AudioEngine::finish(Voice& v) {
     if (v.id) backend_->stop(v.id);
     if (v.source && !v.oneShot && v.life->alive) {
         v.source->playingState = false;
         v.source->paused_ = false;
     }
+}
+
+void AudioEngine::end(size_t i) {
+    finish(voices_[i]);
     voices_.erase(voices_.begin() + static_cast<long>(i));
 }
 
@@ -204,19 +207,24 @@ void AudioEngine::lateFrame() {
         backend_->setListener(listener_, t.forward(), t.up());
     }
     backend_->advance(world_.clock().unscaledDeltaTime());
-    for (size_t i = voices_.size(); i-- > 0;) {
+    // One pass that keeps what still plays: with a crowd firing, hundreds of shots end each
+    // frame, and taking each out on its own would move the rest of the list every time.
+    size_t kept = 0;
+    for (size_t i = 0; i < voices_.size(); ++i) {
         Voice& v = voices_[i];
         if (v.source && !v.life->alive) {
             if (v.id) backend_->stop(v.id);
-            voices_.erase(voices_.begin() + static_cast<long>(i));
             continue;
         }
         if (v.id ? !backend_->playing(v.id) : !v.loop) {
-            end(i);
+            finish(v);
             continue;
         }
         if (v.id) backend_->update(v.id, paramsFor(v));
+        if (kept != i) voices_[kept] = std::move(v);
+        ++kept;
     }
+    voices_.erase(voices_.begin() + static_cast<long>(kept), voices_.end());
 }
 
 void AudioEngine::sceneUnloading() {

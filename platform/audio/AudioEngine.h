@@ -77,6 +77,7 @@ private:
     VoiceParams paramsFor(const Voice& v) const;
     void begin(Voice v, const AudioClipRef& clip, AudioRecord::Kind kind);
     void end(size_t index);
+    void finish(Voice& v); // stops it and tells its source; the caller takes it off the list
 
     World& world_;
     std::unique_ptr<AudioBackend> backend_;

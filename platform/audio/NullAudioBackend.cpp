@@ -3,6 +3,7 @@
 #include "platform/audio/SoundData.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -14,15 +15,12 @@ const std::vector<AudioRecord>& AudioBackend::records() const {
 NullAudioBackend::NullAudioBackend() { voices_.reserve(64); }
 
 NullAudioBackend::Voice* NullAudioBackend::find(VoiceId v) {
-    for (auto& x : voices_)
-        if (x.id == v) return &x;
-    return nullptr;
+    return const_cast<Voice*>(std::as_const(*this).find(v));
 }
 
 const NullAudioBackend::Voice* NullAudioBackend::find(VoiceId v) const {
-    for (auto& x : voices_)
-        if (x.id == v) return &x;
-    return nullptr;
+    auto it = std::lower_bound(voices_.begin(), voices_.end(), v, [](const Voice& x, VoiceId id) { return x.id < id; });
+    return it != voices_.end() && it->id == v && !it->gone ? &*it : nullptr;
 }
 
 VoiceId NullAudioBackend::add(float length, bool loop, const VoiceParams& p) {
@@ -48,7 +46,13 @@ void NullAudioBackend::setPaused(VoiceId v, bool paused) {
 }
 
 void NullAudioBackend::stop(VoiceId v) {
-    std::erase_if(voices_, [v](const Voice& x) { return x.id == v; });
+    Voice* x = find(v);
+    if (!x) return;
+    x->gone = true;
+    if (++gone_ * 2 > voices_.size()) {
+        std::erase_if(voices_, [](const Voice& y) { return y.gone; });
+        gone_ = 0;
+    }
 }
 
 bool NullAudioBackend::playing(VoiceId v) {
@@ -63,6 +67,7 @@ void NullAudioBackend::setListener(Vec3 position, Vec3, Vec3) { listener_ = posi
 
 void NullAudioBackend::advance(float dt) {
     for (auto& v : voices_) {
+        if (v.gone) continue;
         if (v.fresh) {
             v.fresh = false;
         } else if (!v.paused) {

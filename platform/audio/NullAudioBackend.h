@@ -42,12 +42,18 @@ private:
         bool paused = false;
         bool fresh = true; // started this frame: its first frame does not count
         VoiceParams params;
+        bool gone = false; // stopped; taken out at the next clean-up
     };
     VoiceId add(float length, bool loop, const VoiceParams& p);
     Voice* find(VoiceId v);
     const Voice* find(VoiceId v) const;
 
+    // In increasing id order (ids only grow and voices are only appended), so a voice is
+    // found by binary search; a stopped one is marked and the list is cleaned up once half of
+    // it is gone. A crowd firing keeps thousands of voices going, and every one of them is
+    // asked about and updated each frame.
     std::vector<Voice> voices_;
+    size_t gone_ = 0;
     std::vector<AudioRecord> records_;
     size_t capacity_ = kDefaultRecordCapacity;
     VoiceId next_ = 1;

@@ -2,15 +2,17 @@
 // Objects belong to their World, which keeps them in scene order and indexes them by name and tag.
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/Tag.h"
 #include "platform/core/Transform.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 
-class SceneObject : public Object {
+class alignas(64) SceneObject : public Object {
 public:
     SceneObject(World& world, std::string name);
     ~SceneObject() override;
@@ -18,9 +20,12 @@ public:
     World& world() const { return world_; }
     const std::string& name() const { return name_; }
     void setName(std::string name);
-    const std::string& tag() const { return tag_; }
-    void setTag(std::string tag);
-    bool compareTag(std::string_view t) const { return tag_ == t; }
+    const std::string& tag() const { return tag_.text(); }
+    void setTag(const std::string& tag) { setTag(Tag(tag)); }
+    void setTag(Tag tag);
+    bool compareTag(std::string_view t) const { return tag_.text() == t; }
+    // For every-frame checks: one compare against a Tag made once.
+    bool compareTag(Tag t) const { return tag_ == t; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -80,6 +85,10 @@ public:
     const std::string& origin() const { return origin_; }
     void setOrigin(std::string o) { origin_ = std::move(o); }
 
+    // Objects that have died so far, in this process. Something that holds many objects (a
+    // clip player's bones) asks each whether it is still alive only when this has moved.
+    static uint64_t deaths() { return deaths_.load(std::memory_order_relaxed); }
+
     bool keptAcrossLoads() const { return keep_; }
     bool destroyPending() const { return destroyPending_; }
     uint64_t order() const { return order_; }
@@ -87,29 +96,36 @@ public:
 private:
     friend class World;
     friend class Transform;
+    // Refs see it gone from now on; counted in deaths().
+    void markDead() {
+        if (!alive()) return;
+        Object::markDead();
+        deaths_.fetch_add(1, std::memory_order_relaxed);
+    }
     // Sets the flags of this subtree and lists the objects whose flag changed.
     void updateActiveInHierarchy(bool parentActive, std::vector<std::pair<SceneObject*, bool>>& changed);
 
-    // What every frame reads of every object (the flags, the parent, the placement) comes
-    // first and together: a level's thousands of limbs are walked each frame by animation,
-    // physics and visibility, and the names would only push the placement into more lines.
-    World& world_;
+    // Laid out by cache line (the object is aligned to one), for what every frame reads of a
+    // level's thousands of limbs: a move's walk down the tree reads lines 0 and 1 of each
+    // object (children, the placement's flags and version), working out a world placement
+    // reads lines 0 to 3 (the parent, the local values, the world matrix and rotation), and
+    // the names and the rest come after.
+    World& world_;                        // line 0, after Object's 24 bytes
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    Transform transform_;                 // lines 1 to 3
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool live_ = false; // added to the world and awake
     bool keep_ = false;
     bool destroyPending_ = false;
-    bool movedQueued_ = false;      // on the World's list of watched objects that moved
-    uint32_t placementWatchers_ = 0; // services that want to hear when this object moves
-    SceneObject* parent_ = nullptr;
-    Transform transform_;
     uint64_t order_ = 0;
-    std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    Tag tag_;
     std::string fileId_;
     std::string origin_;
+    static inline std::atomic<uint64_t> deaths_{0};
 };
 
 } // namespace platform

@@ -13,16 +13,17 @@ Transform* Transform::parent() const {
 }
 
 // A clip writes a dozen bones of one rifleman a frame, parents first: each write would walk
-// the subtree below it again. A placement that is stale (dirty) and whose version nobody has
-// read since it was bumped heads a subtree that is all stale and unread (a read marks the
-// ancestors read too, a bump walks the whole subtree), so the walk stops there: every version
-// below has already moved on since anyone looked, and every watched object in it is listed.
+// the subtree below it again. A placement whose matrix and rotation are both stale and whose
+// version nobody has read since it was bumped heads a subtree that is all stale and unread (a
+// read of any of the three works on the ancestors too, a bump walks the whole subtree), so the
+// walk stops there: every version below has already moved on since anyone looked, and every
+// watched object in it is listed.
 void Transform::markDirty() {
-    if (dirty_ && !observed_) return;
-    dirty_ = true;
+    if (dirty_ && rotDirty_ && !observed_) return;
+    dirty_ = rotDirty_ = true;
     observed_ = false;
     ++version_;
-    owner_.world().objectMoved(owner_);
+    if (placementWatchers_) owner_.world().objectMoved(owner_);
     for (SceneObject* c : owner_.children()) c->transform().markDirty();
 }
 
@@ -59,13 +60,8 @@ const Mat4& Transform::localToWorld() const {
         local[1] *= localScale_.y;
         local[2] *= localScale_.z;
         local[3] = Vec4(localPos_, 1);
-        if (Transform* p = parent()) {
-            world_ = p->localToWorld() * local;
-            worldRot_ = glm::normalize(p->rotation() * localRot_);
-        } else {
-            world_ = local;
-            worldRot_ = localRot_;
-        }
+        if (Transform* p = parent()) world_ = p->localToWorld() * local;
+        else world_ = local;
         dirty_ = false;
     }
     return world_;
@@ -73,8 +69,14 @@ const Mat4& Transform::localToWorld() const {
 
 Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
 
+// Apart from the matrix: the visibility pass places thousands of limbs a frame and asks none
+// of them for its rotation.
 Quat Transform::rotation() const {
-    localToWorld();
+    if (rotDirty_) {
+        if (Transform* p = parent()) worldRot_ = glm::normalize(p->rotation() * localRot_);
+        else worldRot_ = localRot_;
+        rotDirty_ = false;
+    }
     return worldRot_;
 }
 

@@ -64,13 +64,18 @@ private:
     void markDirty();
     void observe() const;
 
+    // One cache line of what a move and a version read touch, then the world values (see
+    // SceneObject for the whole layout).
     SceneObject& owner_;
-    mutable bool dirty_ = true;
+    mutable bool dirty_ = true;    // world_ is stale
+    mutable bool rotDirty_ = true; // worldRot_ is stale (worked out only when asked for)
     // Someone has read the version since it was last bumped (see markDirty).
     mutable bool observed_ = false;
+    bool movedQueued_ = false;       // on the World's list of watched objects that moved
+    uint32_t placementWatchers_ = 0; // services that want to hear when this object moves
     uint64_t version_ = 1;
-    Vec3 localPos_{0};
     Quat localRot_{1, 0, 0, 0};
+    Vec3 localPos_{0};
     Vec3 localScale_{1};
     mutable Mat4 world_{1};
     mutable Quat worldRot_{1, 0, 0, 0};

@@ -2,11 +2,13 @@
 
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #ifdef __linux__
@@ -140,6 +142,91 @@ std::vector<SolidFootprint> solidFootprints(const NavInput& in, const NavBuildSe
         out.push_back(std::move(f));
     }
     return out;
+}
+
+// Recast's memory while a thread builds a tile: taken in order from blocks the thread keeps,
+// and all of it given back at once when the tile is done. The next tile reuses the same
+// memory, so a build touches fresh pages once per thread rather than once per tile, and the
+// many small allocations of the voxel passes cost a pointer bump.
+class TileArena {
+public:
+    TileArena() = default;
+    TileArena(const TileArena&) = delete;
+    TileArena& operator=(const TileArena&) = delete;
+    ~TileArena() {
+        for (Block& b : blocks_)
+            std::free(b.data);
+    }
+
+    void* take(size_t n) {
+        n = (n + 15) & ~size_t{15};
+        while (current_ < blocks_.size()) {
+            Block& b = blocks_[current_];
+            if (b.size - b.used >= n) {
+                void* p = b.data + b.used;
+                b.used += n;
+                return p;
+            }
+            ++current_;
+        }
+        const size_t size = std::max(n, blocks_.empty() ? kFirstBlock : blocks_.back().size * 2);
+        auto* data = static_cast<unsigned char*>(std::malloc(size));
+        if (!data) return nullptr;
+        blocks_.push_back({data, size, n});
+        current_ = blocks_.size() - 1;
+        return data;
+    }
+    bool owns(const void* p) const {
+        const auto* q = static_cast<const unsigned char*>(p);
+        for (const Block& b : blocks_)
+            if (q >= b.data && q < b.data + b.size) return true;
+        return false;
+    }
+    // Everything taken since the last restart is free again.
+    void restart() {
+        for (Block& b : blocks_)
+            b.used = 0;
+        current_ = 0;
+    }
+
+private:
+    static constexpr size_t kFirstBlock = size_t{2} << 20;
+    struct Block {
+        unsigned char* data;
+        size_t size, used;
+    };
+    std::vector<Block> blocks_;
+    size_t current_ = 0;
+};
+
+// The arena of the tile this thread is building, if any. Recast calls made outside a tile
+// build use the heap as before.
+thread_local TileArena* tTileArena = nullptr;
+
+void* recastAlloc(size_t size, rcAllocHint) {
+    if (tTileArena) return tTileArena->take(size);
+    return std::malloc(size);
+}
+
+void recastFree(void* p) {
+    if (!p || (tTileArena && tTileArena->owns(p))) return;
+    std::free(p);
+}
+
+// Makes `arena` this thread's for as long as it lives.
+struct ArenaInUse {
+    explicit ArenaInUse(TileArena& arena) { tTileArena = &arena; }
+    ~ArenaInUse() { tTileArena = nullptr; }
+    ArenaInUse(const ArenaInUse&) = delete;
+    ArenaInUse& operator=(const ArenaInUse&) = delete;
+};
+
+void useTileArenas() {
+    static const bool installed = [] {
+        rcAllocSetCustom(&recastAlloc, &recastFree);
+        return true;
+    }();
+    (void)installed;
 }
 
 struct TileJob {
@@ -380,13 +467,17 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuil
         return true;
     };
     std::atomic<int> nextTile{0};
+    useTileArenas();
     auto work = [&] {
         BuildContext tctx;
+        TileArena arena;
+        const ArenaInUse inUse(arena);
         for (;;) {
             const int i = nextTile++;
             if (i >= tw * th) break;
             tctx.error.clear();
             buildTile(i % tw, i / tw, tctx, results[static_cast<size_t>(i)]);
+            arena.restart();
         }
     };
     const int threads = std::clamp(threadCount > 0 ? threadCount : std::min(usableCores(), 8), 1, tw * th);

@@ -59,11 +59,13 @@ std::filesystem::path NavMeshStore::defaultDir() {
     return {};
 }
 
-std::filesystem::path NavMeshStore::fileFor(uint64_t key) const {
+std::string NavMeshStore::fileName(uint64_t key) {
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.nav", static_cast<unsigned long long>(key));
-    return dir_ / name;
+    return name;
 }
+
+std::filesystem::path NavMeshStore::fileFor(uint64_t key) const { return dir_ / fileName(key); }
 
 size_t NavMeshStore::payloadOffset() { return sizeof(Header); }
 

@@ -23,6 +23,8 @@ public:
 
     const std::filesystem::path& dir() const { return dir_; }
     std::filesystem::path fileFor(uint64_t key) const;
+    // The file name of the mesh for `key`, in any folder of stored meshes.
+    static std::string fileName(uint64_t key);
     // The stored mesh for `key`, or null (with the reason in `why` when there was a file).
     std::shared_ptr<NavMesh> load(uint64_t key, const NavBuildSettings& settings, std::string* why = nullptr) const;
     // Writes the mesh for `key` (to a temporary file first, then renamed into place).

@@ -1,5 +1,7 @@
 #include "platform/nav/NavWorld.h"
 
+#include "platform/core/ContentFiles.h"
+
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavSettings.h"
@@ -49,6 +51,10 @@ bool NavWorld::rebuild() {
     r.key = key;
     r.triangles = input_.triangleCount();
     std::shared_ptr<NavMesh> mesh = cache_.find(key);
+    if (!mesh && (mesh = loadShipped(key, settings))) {
+        r.shipped = true;
+        cache_.put(key, mesh);
+    }
     if (!mesh && store_) {
         std::string why;
         mesh = store_->load(key, settings, &why);
@@ -63,7 +69,7 @@ bool NavWorld::rebuild() {
         r.cacheHit = true;
         ++hits_;
     } else {
-        mesh = NavMeshBuilder::build(input_, settings, &r.error);
+        mesh = NavMeshBuilder::build(input_, settings, &r.error, buildThreads);
         ++builds_;
         if (mesh) {
             cache_.put(key, mesh);
@@ -86,6 +92,17 @@ bool NavWorld::rebuild() {
     }
     last_ = std::move(r);
     return last_.ok;
+}
+
+std::shared_ptr<NavMesh> NavWorld::loadShipped(uint64_t key, const NavBuildSettings& settings) {
+    if (shippedDir_.empty()) return nullptr;
+    const std::string path = shippedDir_ + "/" + NavMeshStore::fileName(key);
+    std::string bytes;
+    if (!readContentFile(path, bytes)) return nullptr; // not a shipped level, or changed since
+    std::string why;
+    auto mesh = NavMeshStore::decode(key, bytes, settings, why);
+    if (!mesh) world_.log().write("NavWorld: shipped nav mesh ", path, " not used (", why, ")");
+    return mesh;
 }
 
 bool NavWorld::samplePosition(Vec3 p, float maxDistance, Vec3& out) const {

@@ -22,6 +22,7 @@ struct NavBuildReport {
     bool ok = false;
     bool cacheHit = false;  // from memory or from the cache folder
     bool fromDisk = false;  // read from the cache folder
+    bool shipped = false;   // made when the game was built, shipped with its content
     uint64_t key = 0; // hash of input and settings
     double milliseconds = 0;
     size_t triangles = 0;
@@ -59,6 +60,14 @@ public:
     // Built meshes kept on disk as well (the engine sets the cache folder); null: memory only.
     void setStore(std::unique_ptr<NavMeshStore> store) { store_ = std::move(store); }
     const NavMeshStore* store() const { return store_.get(); }
+    // Meshes made when the game was built, in the cache folder's format, read through the
+    // content reader (on the phone they are packed with the content) and never written. A level
+    // whose input and settings hash to one of them loads it instead of building; any other
+    // level builds as before. Empty: none.
+    void setShippedDir(std::string dir) { shippedDir_ = std::move(dir); }
+    const std::string& shippedDir() const { return shippedDir_; }
+    // Threads a build may use; 0: the cores this process may run on.
+    int buildThreads = 0;
 
     // Nearest point of the mesh within `maxDistance` of `p`.
     bool samplePosition(Vec3 p, float maxDistance, Vec3& out) const;
@@ -71,6 +80,8 @@ public:
     void componentRemoved(Component& c) override;
 
 private:
+    std::shared_ptr<NavMesh> loadShipped(uint64_t key, const NavBuildSettings& settings);
+
     World& world_;
     std::vector<std::unique_ptr<NavGeometrySource>> sources_;
     std::vector<NavAgent*> agents_;
@@ -79,6 +90,7 @@ private:
     uint64_t meshVersion_ = 0;
     NavMeshCache cache_;
     std::unique_ptr<NavMeshStore> store_;
+    std::string shippedDir_;
     NavBuildReport last_;
     int builds_ = 0;
     int hits_ = 0;

@@ -28,7 +28,6 @@ public:
 private:
     friend class Renderer;
     bool visible_ = false;
-    Bounds cachedBounds_; // worked out by the renderer's visibility pass when it changes
     uint32_t at_ = UINT32_MAX;     // place in the renderer's list of renderables
     uint32_t kindAt_ = UINT32_MAX; // place in its list of meshes, billboards or effects
 };

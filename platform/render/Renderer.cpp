@@ -150,13 +150,13 @@ void Renderer::updateVisibility() {
     // one leaves a gap, an added one comes at the end).
     for (size_t i = 0; i < seen_.size(); ++i) {
         Seen& s = seen_[i];
+        if (i + 8 < seen_.size()) __builtin_prefetch(seen_[i + 8].transform);
         bool seen = false;
         if (s.active) {
             Renderable* r = renderables_[i];
             if (!s.fixedShape) {
                 // Billboards and effects: their box depends on more than the placement.
                 s.bounds = r->worldBounds();
-                r->cachedBounds_ = s.bounds;
             } else {
                 if (!s.shapeKnown) {
                     const MeshData* d = static_cast<MeshRenderer*>(r)->meshData();
@@ -169,7 +169,6 @@ void Renderer::updateVisibility() {
                 if (const uint64_t v = s.transform->version(); v != s.version) {
                     s.version = v;
                     s.bounds = Bounds::transformed(s.transform->localToWorld(), s.lo, s.hi);
-                    r->cachedBounds_ = s.bounds;
                 }
             }
             for (auto& f : frusta_)

@@ -138,6 +138,9 @@ private:
     // Removed renderers leave a null in these lists until the next pass (or draw) closes the
     // gaps: taking them out at once would move every later one, for each renderer destroyed.
     void closeGaps();
+    // The world box the last visibility pass worked out (kept here, beside the rest of the
+    // pass's data, rather than written into each renderer).
+    const Bounds& boundsOf(const Renderable& r) const { return seen_[r.at_].bounds; }
     void refreshActive(Renderable& r);
 
     std::vector<Renderable*> renderables_;

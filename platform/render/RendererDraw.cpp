@@ -651,7 +651,7 @@ bool Renderer::drawShadowMap(const Camera& cam) {
     g.casters.clear();
     for (MeshRenderer* m : meshes_) {
         if (!m->castShadows || m->material.transparent || m->material.unlit || !m->isActiveAndEnabled()) continue;
-        if (!m->cachedBounds_.intersects(planes)) continue;
+        if (!boundsOf(*m).intersects(planes)) continue;
         const MeshData* d = m->meshData();
         if (!d || d->indices.empty()) continue;
         g.casters.push_back({d, &m->transform().localToWorld()});
@@ -756,28 +756,28 @@ void Renderer::drawCamera(Camera& cam, const Vec4* frustum) {
     g.meshInstances.clear();
     g.sprites.clear();
     for (MeshRenderer* m : meshes_) {
-        if (!m->isActiveAndEnabled() || !m->cachedBounds_.intersects(frustum)) continue;
+        if (!m->isActiveAndEnabled() || !boundsOf(*m).intersects(frustum)) continue;
         const MeshData* d = m->meshData();
         if (!d || d->indices.empty()) continue;
         const TextureRef& tex = m->material.texture;
         GLuint t = tex.empty() ? g.textures.white() : textureNow(tex.path);
         if (m->material.transparent) {
-            float depth = glm::dot(m->cachedBounds_.center() - camPos, camFwd);
+            float depth = glm::dot(boundsOf(*m).center() - camPos, camFwd);
             g.blend.push_back({BlendItem::Mesh, depth, m, t});
         } else {
             g.opaque.push_back({d, &m->material, t, &m->transform().localToWorld()});
         }
     }
     for (Billboard* b : billboards_) {
-        if (!b->isActiveAndEnabled() || !b->cachedBounds_.intersects(frustum)) continue;
+        if (!b->isActiveAndEnabled() || !boundsOf(*b).intersects(frustum)) continue;
         GLuint t = b->texture.empty() ? g.textures.white() : textureNow(b->texture.path);
         float depth = glm::dot(b->transform().position() - camPos, camFwd);
         g.blend.push_back({BlendItem::Sprite, depth, b, t});
     }
     for (ParticleEffect* e : effects_) {
-        if (!e->isActiveAndEnabled() || e->particles().empty() || !e->cachedBounds_.intersects(frustum)) continue;
+        if (!e->isActiveAndEnabled() || e->particles().empty() || !boundsOf(*e).intersects(frustum)) continue;
         GLuint t = e->texture.empty() ? g.textures.softDot() : textureNow(e->texture.path);
-        float depth = glm::dot(e->cachedBounds_.center() - camPos, camFwd);
+        float depth = glm::dot(boundsOf(*e).center() - camPos, camFwd);
         g.blend.push_back({BlendItem::Particles, depth, e, t});
     }
 

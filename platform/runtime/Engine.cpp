@@ -102,7 +102,10 @@ Engine::Engine(EngineOptions options, const std::function<void(Registry&)>& regi
     // Static colliders marked walkable are the ground; the other static ones are obstacles.
     nav_->addSource(std::make_unique<ComponentGeometrySource<Collider>>(
         [](const Collider& c) { return c.isStatic() && !c.isTrigger(); }));
-    nav_->setStore(std::make_unique<NavMeshStore>(NavMeshStore::defaultDir())); // built meshes kept between runs
+    // Built meshes kept between runs; the game's own levels come with theirs.
+    nav_->setStore(std::make_unique<NavMeshStore>(options_.navCacheDir.empty() ? NavMeshStore::defaultDir()
+                                                                               : std::filesystem::path(options_.navCacheDir)));
+    nav_->setShippedDir(options_.shippedNavDir);
     w.addService(*nav_);
     animation_ = std::make_unique<Animation>(w, options_.contentDir);
     w.addService(*animation_);

@@ -39,6 +39,10 @@ enum class RunMode { Headless, Pictures, Window };
 struct EngineOptions {
     std::string contentDir;
     std::string dataDir; // stored settings; empty = $XDG_DATA_HOME/squadsniper
+    std::string navCacheDir; // built nav meshes kept between runs; empty = $XDG_CACHE_HOME/squadsniper/navmesh
+    // Nav meshes made when the game was built, read through the content reader; empty: none
+    // (every level's mesh is built on its first run, then kept in the cache folder).
+    std::string shippedNavDir;
     int width = 1920;
     int height = 1080;
     uint64_t seed = 1;

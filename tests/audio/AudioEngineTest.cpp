@@ -236,3 +236,41 @@ TEST_F(AudioWorld, TheHeadlessRecordKeepsTheNewestSoundsWithinItsBound) {
     EXPECT_EQ(audio.records().back().frame, w.frameCount()) << "the newest sound is the one kept";
     EXPECT_LT(audio.records().front().frame, audio.records().back().frame);
 }
+
+TEST_F(AudioWorld, ACrowdOfShotsEachEndsOnTimeWhileOthersStartAndStop) {
+    // Hundreds of voices at once, started, ending and stopped in every order: each must still
+    // be found when it is asked about and end when its clip does (half a second: after the
+    // fifth frame of 0.1 s, as above).
+    AudioSource& music = source("Music");
+    music.clip = shot;
+    music.loop = true;
+    music.play();
+    constexpr int kGuns = 400;
+    std::vector<AudioSource*> guns;
+    for (int i = 0; i < kGuns; ++i) guns.push_back(&source("Gun" + std::to_string(i), Vec3(static_cast<float>(i), 0, 0)));
+    struct Shot { int gun, start; };
+    std::vector<Shot> shots;
+    std::vector<bool> stopped(kGuns, false);
+    for (int step = 0; step < 30; ++step) {
+        for (int i = 0; i < kGuns; ++i) {
+            // Each gun fires twice, three frames apart, so its own shots overlap too.
+            const int first = i % 10;
+            if (!stopped[i] && (step == first || step == first + 3)) {
+                guns[i]->playOneShot(shot);
+                shots.push_back({i, step});
+            }
+        }
+        if (step == 6)
+            for (int i = 0; i < kGuns; i += 7) {
+                guns[i]->stop(); // its one-shots with it
+                stopped[i] = true;
+            }
+        frames(1);
+        size_t expected = 1; // the music
+        for (const Shot& s : shots)
+            if (step - s.start < 5 && !(stopped[s.gun] && step >= 6)) ++expected;
+        ASSERT_EQ(audio.voiceCount(), expected) << "after frame " << step;
+        ASSERT_TRUE(music.isPlaying()) << "after frame " << step;
+    }
+    EXPECT_EQ(audio.voiceCount(), 1u);
+}

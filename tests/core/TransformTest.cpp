@@ -117,6 +117,30 @@ TEST_F(TransformTest, EveryReaderSeesTheNextMoveOfAnyAncestor) {
     EXPECT_EQ(moved, std::vector<SceneObject*>{&model});
 }
 
+TEST_F(TransformTest, EachWorldValueReadAloneStillSeesTheNextMove) {
+    // The world rotation and the matrix are worked out apart: reading only one of them, on
+    // the object or below it, must not let the next move of an ancestor go unseen by the other.
+    SceneObject& bone = createObject("Bone", &child);
+    const Quat turn = eulerToQuat({0, 30, 0});
+    bone.transform().setLocalRotation(turn);
+    for (int readRotation = 0; readRotation < 2; ++readRotation) {
+        SCOPED_TRACE(readRotation ? "rotation read" : "matrix read");
+        for (float degrees : {10.0f, 50.0f}) {
+            child.transform().setLocalRotation(eulerToQuat({0, degrees, 0}));
+            child.transform().setLocalPosition({degrees, 0, 0});
+            const Quat expected = eulerToQuat({0, 90, 0}) * eulerToQuat({0, degrees, 0}) * turn;
+            const Vec3 at = parent.transform().transformPoint({degrees, 0, 0});
+            if (readRotation) {
+                EXPECT_TRUE(near(bone.transform().rotation(), expected)) << degrees;
+            } else {
+                EXPECT_TRUE(near(bone.transform().position(), at)) << degrees;
+            }
+        }
+        EXPECT_TRUE(near(bone.transform().rotation(), eulerToQuat({0, 90, 0}) * eulerToQuat({0, 50, 0}) * turn));
+        EXPECT_TRUE(near(bone.transform().position(), parent.transform().transformPoint({50, 0, 0})));
+    }
+}
+
 TEST_F(TransformTest, SetParentKeepsWorldPlacementUnlessAskedNot) {
     SceneObject& loose = createObject("Loose", nullptr, {4, 0, 0});
     loose.transform().setRotation(eulerToQuat({0, 30, 0}));

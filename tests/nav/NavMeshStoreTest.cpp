@@ -27,8 +27,9 @@ struct TempDir {
 
 // A floor with a wall across it, its nav mesh kept in `dir`.
 struct WalledScene : NavScene {
-    explicit WalledScene(const fs::path& dir) {
+    explicit WalledScene(const fs::path& dir, const fs::path& shipped = {}) {
         nav.setStore(std::make_unique<NavMeshStore>(dir));
+        nav.setShippedDir(shipped.string());
         floor();
         box("Wall", {0, 1, 0}, {6, 2, 2}, false);
         w.beginLoading();
@@ -158,6 +159,50 @@ TEST(NavMeshStore, ADamagedOrMismatchedFileIsBuiltAgainAndRewritten) {
         EXPECT_EQ(scene.path().status, NavPathStatus::Complete);
         EXPECT_EQ(bytesOf(file), good) << "written anew";
     }
+}
+
+// Meshes made with the game: a level that matches one loads it without building and writes
+// nothing to the cache folder; a changed level, or a shipped file that does not hold, builds as
+// before and keeps its mesh in the cache folder.
+TEST(NavMeshStore, ShippedMeshesServeTheLevelsTheyWereMadeFor) {
+    TempDir dir;
+    const fs::path made = dir.path / "made", shipped = dir.path / "shipped", cache = dir.path / "cache";
+    uint64_t key = 0;
+    NavPath built;
+    {
+        WalledScene first(made);
+        key = first.nav.lastBuild().key;
+        built = first.path();
+    }
+    fs::create_directories(shipped);
+    const std::string good = bytesOf(NavMeshStore(made).fileFor(key));
+    writeBytes(shipped / NavMeshStore::fileName(key), good);
+
+    {
+        WalledScene scene(cache, shipped);
+        EXPECT_TRUE(scene.nav.lastBuild().ok);
+        EXPECT_TRUE(scene.nav.lastBuild().shipped);
+        EXPECT_EQ(scene.nav.buildCount(), 0);
+        EXPECT_EQ(scene.path().corners, built.corners);
+        EXPECT_FALSE(fs::exists(cache)) << "nothing to keep";
+    }
+    {
+        WalledScene moved(cache, shipped);
+        moved.box("Crate", {5, 0.5f, 5}, {1, 1, 1}, false);
+        moved.nav.rebuild();
+        EXPECT_FALSE(moved.nav.lastBuild().shipped);
+        EXPECT_EQ(moved.nav.buildCount(), 1);
+        EXPECT_TRUE(fs::exists(NavMeshStore(cache).fileFor(moved.nav.lastBuild().key)));
+    }
+    std::string flipped = good;
+    flipped[good.size() / 2] ^= 0x40;
+    writeBytes(shipped / NavMeshStore::fileName(key), flipped);
+    WalledScene damaged(cache, shipped);
+    EXPECT_FALSE(damaged.nav.lastBuild().shipped);
+    EXPECT_EQ(damaged.nav.buildCount(), 1);
+    EXPECT_EQ(damaged.w.log().count("not used (damaged)"), 1u);
+    EXPECT_EQ(damaged.path().corners, built.corners);
+    EXPECT_EQ(bytesOf(NavMeshStore(cache).fileFor(key)), good);
 }
 
 } // namespace
