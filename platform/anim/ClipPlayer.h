@@ -66,6 +66,7 @@ private:
     float targetWeight_ = 1;
     float fadeRate_ = 0;         // weight per second; 0 = no fade
     bool bound_ = false;
+    uint32_t index_ = 0;          // place in the player's clip list
     std::vector<int> trackBones_; // bone index per track, -1 when the model lacks it
 };
 
@@ -147,6 +148,9 @@ private:
     void refreshReadouts();
 
     std::deque<ClipState> states_;
+    // The playing states' indices, in clip-list order: what the frame's passes and the
+    // scripts' play calls walk, rather than every clip a model has.
+    std::vector<uint32_t> on_;
     // A hash of each state's name, in the same order: a lookup by name (scripts ask several
     // times a frame whether a clip plays) reads one short array, not every state.
     std::vector<uint32_t> nameHashes_;
