@@ -116,7 +116,8 @@ ClipState& ClipPlayer::addClip(std::shared_ptr<const KeyframeClip> c, std::strin
         s = &states_.back();
         s->index_ = static_cast<uint32_t>(states_.size() - 1);
         s->name = std::move(name);
-        nameHashes_.push_back(nameHash(s->name));
+        names_.push_back({nameHash(s->name), static_cast<uint32_t>(namePool_.size()), static_cast<uint32_t>(s->name.size())});
+        namePool_ += s->name;
     } else {
         stopState(*s);
     }
@@ -132,11 +133,17 @@ ClipState* ClipPlayer::find(std::string_view name) {
     return const_cast<ClipState*>(static_cast<const ClipPlayer*>(this)->find(name));
 }
 
-const ClipState* ClipPlayer::find(std::string_view name) const {
+int ClipPlayer::indexOf(std::string_view name) const {
     const uint32_t h = nameHash(name);
-    for (size_t i = 0; i < nameHashes_.size(); ++i)
-        if (nameHashes_[i] == h && states_[i].name == name) return &states_[i];
-    return nullptr;
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i].hash == h && std::string_view(namePool_).substr(names_[i].at, names_[i].size) == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const ClipState* ClipPlayer::find(std::string_view name) const {
+    const int i = indexOf(name);
+    return i < 0 ? nullptr : &states_[static_cast<size_t>(i)];
 }
 
 void ClipPlayer::reportMissing(std::string_view name) {
@@ -252,10 +259,7 @@ void ClipPlayer::stopAll() {
     refreshReadouts();
 }
 
-bool ClipPlayer::isPlaying(std::string_view name) const {
-    const ClipState* s = find(name);
-    return s && s->enabled_;
-}
+bool ClipPlayer::isPlaying(std::string_view name) const { return playingAt(indexOf(name)); }
 
 bool ClipPlayer::isPlaying(const ClipRef& ref) const {
     if (ref.path.empty()) return isPlaying(ref.name);
