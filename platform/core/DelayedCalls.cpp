@@ -158,23 +158,59 @@ void RoutineScheduler::start(Component& owner, Routine r, const char* name) {
     resume(h);
 }
 
-void RoutineScheduler::addWait(Routine::Handle h, Micros due, Wait kind) {
+void RoutineScheduler::addWait(Routine::Handle h, Micros due, Wait kind, Micros length) {
     const uint32_t i = h.promise().slot;
     Slot& s = slots_[i];
     s.wait = kind;
-    const Waiting w{due, seq_++, world_.clock().frame(), i, s.gen, kind};
+    const Waiting w{due, seq_++, world_.clock().frame(), i, s.gen, kind, length};
     if (inRunDue_) {
         deferred_.push_back(w);
     } else if (kind == Wait::Frame) {
         frames_.push_back(w);
     } else {
-        timed_.push_back(w);
-        std::push_heap(timed_.begin(), timed_.end(), Later{});
+        addTimed(w);
     }
 }
 
+void RoutineScheduler::Lane::pop() {
+    if (++head == waits.size()) {
+        waits.clear();
+        head = 0;
+    } else if (head >= 64 && 2 * head >= waits.size()) {
+        waits.erase(waits.begin(), waits.begin() + static_cast<std::ptrdiff_t>(head));
+        head = 0;
+    }
+}
+
+void RoutineScheduler::addTimed(const Waiting& w) {
+    Lane* spare = nullptr;
+    for (Lane& l : lanes_) {
+        if (l.empty()) {
+            if (!spare) spare = &l;
+            continue;
+        }
+        if (l.length != w.length) continue;
+        if (w.due >= l.waits.back().due) {
+            l.waits.push_back(w);
+            ++inLanes_;
+            return;
+        }
+        spare = nullptr; // game time went back: this one cannot queue behind the others
+        break;
+    }
+    if (spare) {
+        spare->length = w.length;
+        spare->waits.push_back(w);
+        ++inLanes_;
+        return;
+    }
+    timed_.push_back(w);
+    std::push_heap(timed_.begin(), timed_.end(), Later{});
+}
+
 void RoutineScheduler::waitSeconds(Routine::Handle h, float seconds) {
-    addWait(h, world_.clock().gameTime() + toMicros(seconds > 0 ? seconds : 0), Wait::Timed);
+    const Micros length = toMicros(seconds > 0 ? seconds : 0);
+    addWait(h, world_.clock().gameTime() + length, Wait::Timed, length);
 }
 
 void RoutineScheduler::waitFrame(Routine::Handle h) { addWait(h, 0, Wait::Frame); }
@@ -232,13 +268,48 @@ void RoutineScheduler::release(uint32_t i) {
 }
 
 void RoutineScheduler::dropStaleWaits() {
-    std::erase_if(timed_, [this](const Waiting& w) { return !current(w); });
+    auto ended = [this](const Waiting& w) { return !current(w); };
+    std::erase_if(timed_, ended);
     std::make_heap(timed_.begin(), timed_.end(), Later{});
+    inLanes_ = 0;
+    for (Lane& l : lanes_) {
+        l.waits.erase(l.waits.begin(), l.waits.begin() + static_cast<std::ptrdiff_t>(l.head));
+        l.head = 0;
+        std::erase_if(l.waits, ended);
+        inLanes_ += l.waits.size();
+    }
     stale_ = 0;
 }
 
+const RoutineScheduler::Waiting* RoutineScheduler::nextTimed(Micros now, int64_t frame, Lane*& from) {
+    // The heap's soonest wait that may end now; those made in this frame step aside.
+    while (!timed_.empty() && timed_.front().due <= now &&
+           (timed_.front().frame >= frame || !current(timed_.front()))) {
+        std::pop_heap(timed_.begin(), timed_.end(), Later{});
+        if (current(timed_.back())) held_.push_back(timed_.back());
+        else --stale_;
+        timed_.pop_back();
+    }
+    const Waiting* best = !timed_.empty() && timed_.front().due <= now ? &timed_.front() : nullptr;
+    from = nullptr;
+    for (Lane& l : lanes_) {
+        while (!l.empty() && !current(l.front())) {
+            l.pop();
+            --inLanes_;
+            --stale_;
+        }
+        // A lane is in the order made: once its front was made in this frame, so was the rest.
+        if (l.empty() || l.front().due > now || l.front().frame >= frame) continue;
+        if (!best || Later{}(*best, l.front())) {
+            best = &l.front();
+            from = &l;
+        }
+    }
+    return best;
+}
+
 void RoutineScheduler::runDue(Micros now, int64_t frame) {
-    if (timed_.empty() && frames_.empty()) return;
+    if (timed_.empty() && inLanes_ == 0 && frames_.empty()) return;
     // A wait never ends in the frame it began: seconds waits need game time to have passed
     // beyond the frame they were made in, frame waits a later frame. Waits made while this
     // runs wait for the next run. Frame waits (due 0) and seconds waits go in the order of
@@ -254,20 +325,17 @@ void RoutineScheduler::runDue(Micros now, int64_t frame) {
     held_.clear();
     size_t next = 0;
     for (;;) {
-        // The soonest seconds wait that may end now; those made in this frame step aside.
-        while (!timed_.empty() && timed_.front().due <= now &&
-               (timed_.front().frame >= frame || !current(timed_.front()))) {
-            std::pop_heap(timed_.begin(), timed_.end(), Later{});
-            if (current(timed_.back())) held_.push_back(timed_.back());
-            else --stale_;
-            timed_.pop_back();
-        }
-        const bool timedDue = !timed_.empty() && timed_.front().due <= now;
+        Lane* lane = nullptr;
+        const Waiting* timed = nextTimed(now, frame, lane);
         const bool frameDue = next < ready_.size();
-        if (!timedDue && !frameDue) break;
+        if (!timed && !frameDue) break;
         Waiting w;
-        if (frameDue && (!timedDue || Later{}(timed_.front(), ready_[next]))) {
+        if (frameDue && (!timed || Later{}(*timed, ready_[next]))) {
             w = ready_[next++];
+        } else if (lane) {
+            w = *timed;
+            lane->pop();
+            --inLanes_;
         } else {
             std::pop_heap(timed_.begin(), timed_.end(), Later{});
             w = timed_.back();
@@ -284,15 +352,11 @@ void RoutineScheduler::runDue(Micros now, int64_t frame) {
     }
     for (const Waiting& w : deferred_) {
         if (!current(w)) continue;
-        if (w.kind == Wait::Frame) {
-            frames_.push_back(w);
-        } else {
-            timed_.push_back(w);
-            std::push_heap(timed_.begin(), timed_.end(), Later{});
-        }
+        if (w.kind == Wait::Frame) frames_.push_back(w);
+        else addTimed(w);
     }
     deferred_.clear();
-    if (stale_ > 64 && stale_ > timed_.size() / 2) dropStaleWaits();
+    if (stale_ > 64 && stale_ > (timed_.size() + inLanes_) / 2) dropStaleWaits();
 }
 
 void RoutineScheduler::endAll(Component& owner) {
@@ -324,6 +388,11 @@ void RoutineScheduler::clear() {
     freeSlots_ = kNone;
     running_ = 0;
     timed_.clear();
+    for (Lane& l : lanes_) {
+        l.waits.clear();
+        l.head = 0;
+    }
+    inLanes_ = 0;
     frames_.clear();
     deferred_.clear();
     stale_ = 0;

@@ -57,8 +57,12 @@ private:
 
 // Routines in constant time each: a started routine takes a slot (reused once it ends) and is
 // linked into its owner's list, so ending one, or all of an owner's, never scans the others.
-// Second waits sit in a heap by due time, frame waits in a list; a wait whose routine ended
-// meanwhile is recognised by its slot's generation and dropped when it comes up.
+// Second waits of the same length made one after the other end in the order they were made,
+// so each length a script uses often ("aim for half a second", started by every rifleman
+// every frame) gets a queue of its own: a wait joins at the back and leaves from the front,
+// and a frame reads only the waits that end in it. Waits of other lengths sit in a heap by due
+// time, frame waits in a list. A wait whose routine ended meanwhile is recognised by its
+// slot's generation and dropped when it comes up.
 class RoutineScheduler {
 public:
     explicit RoutineScheduler(World& w) : world_(w) {}
@@ -93,6 +97,7 @@ private:
         int64_t frame; // the frame the wait began in: it never ends in that frame
         uint32_t slot, gen;
         Wait kind;
+        Micros length; // seconds waits: how long it is
     };
     struct Later {
         bool operator()(const Waiting& a, const Waiting& b) const {
@@ -103,7 +108,21 @@ private:
     void finish(uint32_t slot);
     void release(uint32_t slot);
     bool current(const Waiting& w) const { return slots_[w.slot].gen == w.gen && slots_[w.slot].h; }
-    void addWait(Routine::Handle h, Micros due, Wait kind);
+    // Seconds waits of one length, oldest first: a vector read from `head`, its front
+    // closed up once half of it has been read, so that it keeps its storage.
+    struct Lane {
+        Micros length = 0;
+        std::vector<Waiting> waits;
+        size_t head = 0;
+        bool empty() const { return head == waits.size(); }
+        const Waiting& front() const { return waits[head]; }
+        void pop();
+    };
+    static constexpr size_t kLanes = 8;
+    void addWait(Routine::Handle h, Micros due, Wait kind, Micros length = 0);
+    void addTimed(const Waiting& w);
+    // The seconds wait to resume next of the heap and the lanes, if any may end now.
+    const Waiting* nextTimed(Micros now, int64_t frame, Lane*& from);
     void dropStaleWaits();
 
     World& world_;
@@ -114,12 +133,14 @@ private:
     std::vector<Slot> slots_;
     uint32_t freeSlots_ = kNone;
     size_t running_ = 0;
-    std::vector<Waiting> timed_;     // heap, soonest first
+    std::vector<Waiting> timed_;     // heap, soonest first: lengths without a lane
+    Lane lanes_[kLanes];
+    size_t inLanes_ = 0;             // seconds waits in the lanes
     std::vector<Waiting> frames_;    // frame waits in the order they were made
     std::vector<Waiting> deferred_;  // waits made while runDue runs: they join afterwards
     std::vector<Waiting> held_;      // scratch: due, but made in this very frame
     std::vector<Waiting> ready_;     // scratch: frame waits that are over
-    size_t stale_ = 0;               // entries in timed_ whose routine has ended
+    size_t stale_ = 0;               // seconds waits (heap and lanes) whose routine has ended
     bool inRunDue_ = false;
     uint64_t seq_ = 0;
 };

@@ -18,11 +18,11 @@ void SceneObject::setName(std::string name) {
     if (live_) world_.objectRenamed(*this, old);
 }
 
-void SceneObject::setTag(std::string tag) {
+void SceneObject::setTag(Tag tag) {
     if (tag == tag_) return;
-    std::string old = std::move(tag_);
-    tag_ = std::move(tag);
-    if (live_) world_.objectRetagged(*this, old);
+    const Tag old = tag_;
+    tag_ = tag;
+    if (live_) world_.objectRetagged(*this, old.text());
 }
 
 void SceneObject::setActive(bool active) {

@@ -2,6 +2,7 @@
 // Objects belong to their World, which keeps them in scene order and indexes them by name and tag.
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/Tag.h"
 #include "platform/core/Transform.h"
 
 #include <atomic>
@@ -19,9 +20,12 @@ public:
     World& world() const { return world_; }
     const std::string& name() const { return name_; }
     void setName(std::string name);
-    const std::string& tag() const { return tag_; }
-    void setTag(std::string tag);
-    bool compareTag(std::string_view t) const { return tag_ == t; }
+    const std::string& tag() const { return tag_.text(); }
+    void setTag(const std::string& tag) { setTag(Tag(tag)); }
+    void setTag(Tag tag);
+    bool compareTag(std::string_view t) const { return tag_.text() == t; }
+    // For every-frame checks: one compare against a Tag made once.
+    bool compareTag(Tag t) const { return tag_ == t; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -118,7 +122,7 @@ private:
     uint64_t order_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    Tag tag_;
     std::string fileId_;
     std::string origin_;
     static inline std::atomic<uint64_t> deaths_{0};

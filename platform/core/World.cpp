@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace platform {
@@ -134,7 +135,7 @@ void World::objectRenamed(SceneObject& o, const std::string& oldName) {
 
 void World::objectRetagged(SceneObject& o, const std::string& oldTag) {
     indexRemove(byTag_, oldTag, &o);
-    indexAdd(byTag_, o.tag_, &o);
+    indexAdd(byTag_, o.tag(), &o);
 }
 
 // ---------------------------------------------------------------- objects and components
@@ -146,7 +147,7 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
     owned_.push_back(std::move(obj));
     order_.push_back(&o);
     indexAdd(byName_, o.name_, &o);
-    indexAdd(byTag_, o.tag_, &o);
+    indexAdd(byTag_, o.tag(), &o);
     if (parent) o.setParent(parent, false);
     o.live_ = true;
     if (batchDepth_ > 0) loadedWhileLoading_.push_back(&o);
@@ -323,7 +324,7 @@ void World::destroyNow(SceneObject& o) {
             }
     }
     indexDrop(byName_, o.name_);
-    indexDrop(byTag_, o.tag_);
+    indexDrop(byTag_, o.tag());
     if (o.parent_ && o.parent_->live_) std::erase(o.parent_->children_, &o);
     // Refs see it gone now; pending delayed calls of its scripts are skipped by the same flag.
     for (auto& cp : o.components_) cp->markDead();
@@ -395,6 +396,11 @@ void World::dropDeadComponents() {
 }
 
 void World::clearScene() { clearObjects(false); }
+
+size_t World::nextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
+}
 
 void World::shutDown(bool runHooks) {
     if (runHooks) clearObjects(true);

@@ -204,17 +204,21 @@ public:
     std::string contentPath(const std::string& rel) const { return contentDir_.empty() ? rel : contentDir_ + "/" + rel; }
 
     // --- services ---
+    // Looked up by type many times a frame (every rifleman asks for the physics): each type
+    // has a small number of its own, the index of its place here.
     template <class S> void addService(S& s) {
-        services_[std::type_index(typeid(S))] = &s;
+        const size_t i = serviceSlot<S>();
+        if (services_.size() <= i) services_.resize(i + 1, nullptr);
+        services_[i] = &s;
         serviceList_.push_back(&s);
     }
     template <class S> void removeService(S& s) {
-        services_.erase(std::type_index(typeid(S)));
+        if (const size_t i = serviceSlot<S>(); i < services_.size()) services_[i] = nullptr;
         std::erase(serviceList_, static_cast<Service*>(&s));
     }
     template <class S> S* findService() const {
-        auto it = services_.find(std::type_index(typeid(S)));
-        return it == services_.end() ? nullptr : static_cast<S*>(it->second);
+        const size_t i = serviceSlot<S>();
+        return i < services_.size() ? static_cast<S*>(services_[i]) : nullptr;
     }
     template <class S> S& service() const {
         if (auto* s = findService<S>()) return *s;
@@ -321,7 +325,13 @@ private:
     std::vector<TimedDestroy> timedDestroy_;
     bool componentsDirty_ = false;
 
-    std::unordered_map<std::type_index, Service*> services_;
+    // The next service type's number, counted for the whole process.
+    static size_t nextServiceSlot();
+    template <class S> static size_t serviceSlot() {
+        static const size_t slot = nextServiceSlot();
+        return slot;
+    }
+    std::vector<Service*> services_; // by serviceSlot<S>(); null where that type has none
     std::vector<Service*> serviceList_;
 
     SceneLoading* sceneLoading_ = nullptr;

@@ -32,12 +32,31 @@ void EnemyAI::describe(ScriptType<EnemyAI>& t) {
         .method("allowGunFireTrue", &EnemyAI::allowGunFireTrue);
 }
 
+namespace {
+const Tag kPlayerSoldier("PlayerSoldier");
+} // namespace
+
 ClipPlayer& EnemyAI::clips() const {
     if (ClipPlayer* c = clips_.raw()) return *c;
+    stance_ = {};
     auto* c = object().getComponent<ClipPlayer>();
     if (!c) throw MissingReference("ClipPlayer");
     clips_ = Ref<ClipPlayer>(c);
     return *c;
+}
+
+bool EnemyAI::playing(const ClipState*& state, std::string_view name) const {
+    if (!state) {
+        const ClipPlayer& c = clips();
+        if (!c.hasClip(name)) return false;
+        // A clip's state stays where it is for as long as its player.
+        for (const ClipState& s : c.states())
+            if (s.name == name) {
+                state = &s;
+                break;
+            }
+    }
+    return state->playing();
 }
 
 void EnemyAI::start() {
@@ -58,15 +77,16 @@ void EnemyAI::start() {
     }
 }
 
-void EnemyAI::adjustCollider(ClipPlayer& c) {
+void EnemyAI::adjustCollider() {
     CapsuleCollider* capsule = capsule_.raw();
     if (!capsule) {
         capsule = object().getComponent<CapsuleCollider>();
         if (!capsule) throw MissingReference("CapsuleCollider");
         capsule_ = Ref<CapsuleCollider>(capsule);
     }
-    const bool low =
-        c.isPlaying("Fire_squat") || c.isPlaying("From_standing_to_squat") || c.isPlaying("Squat_ready");
+    const bool low = playing(stance_.fireSquat, "Fire_squat") ||
+                     playing(stance_.standingToSquat, "From_standing_to_squat") ||
+                     playing(stance_.squatReady, "Squat_ready");
     const float height = low ? kCrouchedHeight : kStandingHeight;
     Vec3 centre = capsule->center();
     centre.y = low ? kCrouchedCentre : kStandingCentre;
@@ -77,8 +97,8 @@ void EnemyAI::adjustCollider(ClipPlayer& c) {
 
 void EnemyAI::update() {
     ClipPlayer& c = clips();
-    adjustCollider(c);
-    if (c.isPlaying("Daying_on_belt") && !attackAnim.empty()) c.stop(attackAnim.name);
+    adjustCollider();
+    if (playing(stance_.dying, "Daying_on_belt") && !attackAnim.empty()) c.stop(attackAnim.name);
 
     if (isMovingEnemy) {
         const float d = glm::distance(target->transform().position(), transform().position());
@@ -116,7 +136,7 @@ void EnemyAI::fire(float drain, bool running) {
     if (!PhysicsWorld::of(world()).raycast(transform().position() + Vec3(0, kRayHeight, 0), targetDir, hit))
         return;
     if (!running) log("hit.collider.tag : ", hit.tag());
-    if (hit.tag() != "PlayerSoldier") {
+    if (!hit.object || !hit.object->compareTag(kPlayerSoldier)) {
         BeReadyToAttack();
         return;
     }
@@ -142,7 +162,8 @@ void EnemyAI::fire(float drain, bool running) {
 }
 
 Routine EnemyAI::Attack() {
-    if (clips().isPlaying("Daying_on_belt")) {
+    clips();
+    if (playing(stance_.dying, "Daying_on_belt")) {
         muzzleFlash->setActive(false);
         co_return;
     }
@@ -155,8 +176,12 @@ Routine EnemyAI::Attack() {
         invoke("allowGunFireTrue", kGunshotGate);
         const bool soundOn = service<Settings>().getString("SoundOn", "") == "True";
         if (soundOn && !GameControllerNew::isPause && !GameControllerNew::heroDied) {
-            auto* source = object().getComponent<AudioSource>();
-            if (!source) throw MissingReference("AudioSource");
+            AudioSource* source = gunshotSource_.raw();
+            if (!source) {
+                source = object().getComponent<AudioSource>();
+                if (!source) throw MissingReference("AudioSource");
+                gunshotSource_ = Ref<AudioSource>(source);
+            }
             source->playOneShot(gunFire, kGunshotVolume);
         }
     }

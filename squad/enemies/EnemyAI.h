@@ -5,6 +5,7 @@
 // clips of the enemy's ClipPlayer.
 #pragma once
 #include "platform/anim/ClipPlayer.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Script.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -55,7 +56,10 @@ public:
 
 private:
     ClipPlayer& clips() const;
-    void adjustCollider(ClipPlayer& c);
+    // Whether the clip of that name plays: the state is found once per clip player and then
+    // read directly (a clip that is not there yet is looked for again on every ask).
+    bool playing(const ClipState*& state, std::string_view name) const;
+    void adjustCollider();
     void turnToTarget();
     void fire(float drain, bool running);
 
@@ -65,6 +69,15 @@ private:
     // only once they are gone.
     mutable Ref<ClipPlayer> clips_;
     Ref<CapsuleCollider> capsule_;
+    Ref<AudioSource> gunshotSource_;
+    // The states of the clips asked about every frame, of the clip player in clips_.
+    struct StanceClips {
+        const ClipState* fireSquat = nullptr;
+        const ClipState* standingToSquat = nullptr;
+        const ClipState* squatReady = nullptr;
+        const ClipState* dying = nullptr;
+    };
+    mutable StanceClips stance_;
 };
 
 } // namespace game

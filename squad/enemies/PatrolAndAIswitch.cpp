@@ -9,6 +9,9 @@
 namespace game {
 
 namespace {
+const Tag kPlayer("Player");
+const Tag kPlayerSoldier("PlayerSoldier");
+
 template <class T> T& sibling(const SceneObject& o, const char* what) {
     auto* c = o.getComponent<T>();
     if (!c) throw MissingReference(what);
@@ -45,7 +48,7 @@ void PatrolAndAIswitch::update() {
         targetDir = transform().forward();
         RaycastHit hit;
         if (PhysicsWorld::of(world()).raycast(here + Vec3(0, kRayHeight, 0), targetDir, hit) &&
-            (hit.tag() == "Player" || hit.tag() == "PlayerSoldier")) {
+            hit.object && (hit.object->compareTag(kPlayer) || hit.object->compareTag(kPlayerSoldier))) {
             startPatrolAgain = false;
             ActivateMyAI();
         }

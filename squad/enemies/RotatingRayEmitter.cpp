@@ -5,6 +5,11 @@
 
 namespace game {
 
+namespace {
+const Tag kPlayer("Player");
+const Tag kPlayerSoldier("PlayerSoldier");
+} // namespace
+
 void RotatingRayEmitter::describe(ScriptType<RotatingRayEmitter>&) {}
 
 void RotatingRayEmitter::update() {
@@ -13,7 +18,7 @@ void RotatingRayEmitter::update() {
     targetDir = t.forward();
     RaycastHit hit;
     if (!PhysicsWorld::of(world()).raycast(t.position() + Vec3(0, kRayHeight, 0), targetDir, hit)) return;
-    if (hit.tag() != "Player" && hit.tag() != "PlayerSoldier") return;
+    if (!hit.object || !(hit.object->compareTag(kPlayer) || hit.object->compareTag(kPlayerSoldier))) return;
     // The beam only ever switches its enemy on; the patrol switch may turn it off again.
     auto* ai = object().root()->getComponent<EnemyAI>();
     if (!ai) throw MissingReference("EnemyAI on \"" + object().root()->name() + "\"");

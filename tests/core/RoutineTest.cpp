@@ -3,6 +3,8 @@
 #include "Recorder.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 
 namespace platform::test {
 namespace {
@@ -12,6 +14,15 @@ struct FrameGuard {
     int* alive;
     explicit FrameGuard(int* a) : alive(a) { ++*alive; }
     ~FrameGuard() { --*alive; }
+};
+
+// A seconds wait that ended: when it was due, the order it was made in, and the frames it was
+// made and ended in.
+struct Ended {
+    Micros due;
+    int order;
+    int64_t made, frame;
+    const Component* owner;
 };
 
 class Blinker : public Script {
@@ -36,6 +47,21 @@ public:
         }
     }
     Routine Blink() { return everyFrame("blink", 1000); }
+    // When set, every update starts a zero wait, made and due in the frame itself.
+    std::vector<Ended>* zeroWaitsInUpdate = nullptr;
+    int* zeroWaitOrder = nullptr;
+    size_t zeroWaitsStarted = 0;
+    void update() override {
+        if (!zeroWaitsInUpdate) return;
+        startRoutine(timed(0, (*zeroWaitOrder)++, zeroWaitsInUpdate));
+        ++zeroWaitsStarted;
+    }
+    Routine timed(float seconds, int order, std::vector<Ended>* out) {
+        const Micros due = world().clock().gameTime() + toMicros(seconds);
+        const int64_t made = world().clock().frame();
+        co_await WaitSeconds{seconds};
+        out->push_back({due, order, made, world().clock().frame(), this});
+    }
 
     static void describe(ScriptType<Blinker>& t) { t.routine("Blink", &Blinker::Blink); }
 };
@@ -130,6 +156,63 @@ TEST_F(RoutineTest, StartedByName) {
     EXPECT_EQ(b.notes, (std::vector<std::string>{"blink@0", "blink@1", "blink@2"}));
     EXPECT_FALSE(b.startRoutine("Nope"));
     EXPECT_TRUE(logContains("Blinker has no routine \"Nope\""));
+}
+
+TEST_F(RoutineTest, WaitsOfManyLengthsEndInDueOrderInTheFirstFrameThatReachesThem) {
+    // More lengths than have a queue of their own, some made every frame, zero waits (some
+    // made in the frame's own update), and a crowd of waits whose object goes while they wait.
+    const float lengths[] = {0.5f, 0.1f, 0.03f, 0.25f, 0.2f, 0.7f, 0.05f, 0.9f, 0.3f, 0.15f, 0.6f, 0.02f, 0, 0.45f};
+    Blinker& doomed = addScript<Blinker>(createObject("D"), [this](Blinker& s) { s.framesAlive = &framesAlive; });
+    std::vector<Ended> ended;
+    std::map<int64_t, Micros> frameTime{{world().clock().frame(), world().clock().gameTime()}};
+    int order = 0;
+    b.zeroWaitsInUpdate = &ended;
+    b.zeroWaitOrder = &order;
+    constexpr int kDoomedGo = 10;
+    int64_t goneAfter = 0;
+    for (int f = 0; f < 40; ++f) {
+        for (size_t i = 0; i < std::size(lengths); ++i)
+            if (lengths[i] == 0.5f || (f + i) % 3 == 0) b.startRoutine(b.timed(lengths[i], order++, &ended));
+        if (f < kDoomedGo)
+            for (int k = 0; k < 12; ++k) doomed.startRoutine(doomed.timed(k % 2 ? 1.5f : 0.5f, order++, &ended));
+        if (f == kDoomedGo) {
+            world().destroy(doomed.object()); // at the end of the next frame
+            goneAfter = world().clock().frame() + 1;
+        }
+        stepFrames(1);
+        frameTime[world().clock().frame()] = world().clock().gameTime();
+    }
+    while (world().routines().running() > 0 && world().clock().frame() < 400) {
+        stepFrames(1);
+        frameTime[world().clock().frame()] = world().clock().gameTime();
+    }
+    b.zeroWaitsInUpdate = nullptr;
+    stepFrames(1);
+    frameTime[world().clock().frame()] = world().clock().gameTime();
+    EXPECT_EQ(world().routines().running(), 0u);
+    EXPECT_EQ(framesAlive, 0);
+
+    size_t mine = 0;
+    for (const Ended& e : ended) {
+        if (e.owner == &b) {
+            ++mine;
+        } else {
+            EXPECT_LE(e.frame, goneAfter) << "ended after its object went: " << e.order;
+        }
+        // The first frame after the one it was made in whose game time has reached its due time.
+        EXPECT_GT(e.frame, e.made) << e.order;
+        EXPECT_GE(frameTime.at(e.frame), e.due) << e.order;
+        if (e.frame - 1 > e.made) {
+            EXPECT_LT(frameTime.at(e.frame - 1), e.due) << e.order;
+        }
+    }
+    size_t made = 0;
+    for (int f = 0; f < 40; ++f)
+        for (size_t i = 0; i < std::size(lengths); ++i) made += lengths[i] == 0.5f || (f + i) % 3 == 0;
+    EXPECT_EQ(mine, made + b.zeroWaitsStarted);
+    EXPECT_TRUE(std::is_sorted(ended.begin(), ended.end(), [](const Ended& x, const Ended& y) {
+        return x.due != y.due ? x.due < y.due : x.order < y.order;
+    }));
 }
 
 TEST_F(RoutineTest, FrameWaitsGoOnAtTimeScaleZeroButSecondWaitsDoNot) {
