@@ -114,8 +114,10 @@ ClipState& ClipPlayer::addClip(std::shared_ptr<const KeyframeClip> c, std::strin
     if (!s) {
         states_.emplace_back();
         s = &states_.back();
+        s->index_ = static_cast<uint32_t>(states_.size() - 1);
         s->name = std::move(name);
-        nameHashes_.push_back(nameHash(s->name));
+        names_.push_back({nameHash(s->name), static_cast<uint32_t>(namePool_.size()), static_cast<uint32_t>(s->name.size())});
+        namePool_ += s->name;
     } else {
         stopState(*s);
     }
@@ -131,11 +133,17 @@ ClipState* ClipPlayer::find(std::string_view name) {
     return const_cast<ClipState*>(static_cast<const ClipPlayer*>(this)->find(name));
 }
 
-const ClipState* ClipPlayer::find(std::string_view name) const {
+int ClipPlayer::indexOf(std::string_view name) const {
     const uint32_t h = nameHash(name);
-    for (size_t i = 0; i < nameHashes_.size(); ++i)
-        if (nameHashes_[i] == h && states_[i].name == name) return &states_[i];
-    return nullptr;
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i].hash == h && std::string_view(namePool_).substr(names_[i].at, names_[i].size) == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const ClipState* ClipPlayer::find(std::string_view name) const {
+    const int i = indexOf(name);
+    return i < 0 ? nullptr : &states_[static_cast<size_t>(i)];
 }
 
 void ClipPlayer::reportMissing(std::string_view name) {
@@ -169,6 +177,7 @@ std::string ClipPlayer::resolveRef(const ClipRef& ref) {
 void ClipPlayer::startState(ClipState& s, float weight) {
     if (!s.enabled_) {
         s.enabled_ = true;
+        on_.insert(std::lower_bound(on_.begin(), on_.end(), s.index_), s.index_);
         s.time = s.speed < 0 ? s.clip->length : 0;
         s.fresh_ = true;
         s.weight = weight;
@@ -179,6 +188,7 @@ void ClipPlayer::startState(ClipState& s, float weight) {
 }
 
 void ClipPlayer::stopState(ClipState& s) {
+    if (s.enabled_) on_.erase(std::lower_bound(on_.begin(), on_.end(), s.index_));
     s.enabled_ = false;
     s.time = 0;
     s.weight = 0;
@@ -191,8 +201,10 @@ void ClipPlayer::stopState(ClipState& s) {
 bool ClipPlayer::play(std::string_view name, PlayMode mode) {
     ClipState* s = state(name);
     if (!s) return false;
-    for (auto& o : states_)
-        if (&o != s && o.enabled_ && (mode == PlayMode::StopAll || o.layer == s->layer)) stopState(o);
+    for (size_t k = on_.size(); k-- > 0;) { // stopping one takes it off the list
+        ClipState& o = states_[on_[k]];
+        if (&o != s && (mode == PlayMode::StopAll || o.layer == s->layer)) stopState(o);
+    }
     startState(*s, 1);
     s->weight = 1;
     s->targetWeight_ = 1;
@@ -216,8 +228,9 @@ bool ClipPlayer::crossFade(std::string_view name, float seconds, PlayMode mode) 
     ClipState* s = state(name);
     if (!s) return false;
     const float rate = 1.0f / seconds;
-    for (auto& o : states_) {
-        if (&o == s || !o.enabled_ || !(mode == PlayMode::StopAll || o.layer == s->layer)) continue;
+    for (uint32_t k : on_) {
+        ClipState& o = states_[k];
+        if (&o == s || !(mode == PlayMode::StopAll || o.layer == s->layer)) continue;
         o.targetWeight_ = 0;
         o.fadeRate_ = rate;
         o.stopWhenFaded_ = true;
@@ -246,10 +259,7 @@ void ClipPlayer::stopAll() {
     refreshReadouts();
 }
 
-bool ClipPlayer::isPlaying(std::string_view name) const {
-    const ClipState* s = find(name);
-    return s && s->enabled_;
-}
+bool ClipPlayer::isPlaying(std::string_view name) const { return playingAt(indexOf(name)); }
 
 bool ClipPlayer::isPlaying(const ClipRef& ref) const {
     if (ref.path.empty()) return isPlaying(ref.name);
@@ -259,11 +269,7 @@ bool ClipPlayer::isPlaying(const ClipRef& ref) const {
     return c && isPlaying(c->name);
 }
 
-bool ClipPlayer::isPlaying() const {
-    for (const auto& s : states_)
-        if (s.enabled_) return true;
-    return false;
-}
+bool ClipPlayer::isPlaying() const { return !on_.empty(); }
 
 void ClipPlayer::setLayer(std::string_view name, int layer) {
     if (ClipState* s = state(name)) s->layer = layer;
@@ -302,13 +308,13 @@ float ClipPlayer::weight(std::string_view name) const {
 void ClipPlayer::refreshReadouts() {
     // Compared by state, rewritten only when something changed: steady playback neither
     // allocates nor compares names.
-    size_t n = 0, i = 0;
+    size_t n = 0;
     bool same = true;
     int main = -1;
     const ClipState* best = nullptr;
-    for (const auto& s : states_) {
-        const int at = static_cast<int>(i++);
-        if (!s.enabled_) continue;
+    for (uint32_t k : on_) {
+        const ClipState& s = states_[k];
+        const int at = static_cast<int>(k);
         if (n >= shownPlaying_.size() || shownPlaying_[n] != at) same = false;
         ++n;
         if (!best || s.layer > best->layer || (s.layer == best->layer && s.weight > best->weight)) best = &s, main = at;
@@ -317,11 +323,7 @@ void ClipPlayer::refreshReadouts() {
         auto& names = playing.value;
         names.clear();
         shownPlaying_.clear();
-        i = 0;
-        for (const auto& s : states_) {
-            if (s.enabled_) names.push_back(s.name), shownPlaying_.push_back(static_cast<int>(i));
-            ++i;
-        }
+        for (uint32_t k : on_) names.push_back(states_[k].name), shownPlaying_.push_back(static_cast<int>(k));
     }
     if (main != shownMain_) {
         shownMain_ = main;
@@ -361,8 +363,8 @@ void ClipPlayer::bind(ClipState& s) {
 }
 
 void ClipPlayer::advance(float dt) {
-    for (auto& s : states_) {
-        if (!s.enabled_) continue;
+    for (uint32_t k : on_) {
+        ClipState& s = states_[k];
         if (s.fresh_) {
             s.fresh_ = false;
         } else {
@@ -387,8 +389,8 @@ void ClipPlayer::advance(float dt) {
 
 void ClipPlayer::apply() {
     active_.clear();
-    for (auto& s : states_)
-        if (s.enabled_ && s.clip) active_.push_back(&s);
+    for (uint32_t k : on_)
+        if (states_[k].clip) active_.push_back(&states_[k]);
     if (!active_.empty()) {
         // Higher layers first, clip-list order within a layer; an insertion sort keeps it stable
         // without the scratch buffer a library stable sort allocates.
@@ -459,11 +461,13 @@ void ClipPlayer::apply() {
     }
     // A Once clip that ran past its end has shown its last frame and stops now.
     bool stopped = false;
-    for (auto& s : states_)
-        if (s.enabled_ && s.endAfterSample_) {
+    for (size_t k = on_.size(); k-- > 0;) {
+        ClipState& s = states_[on_[k]];
+        if (s.endAfterSample_) {
             stopState(s);
             stopped = true;
         }
+    }
     if (stopped || !active_.empty()) refreshReadouts();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/Readout.h"
 #include "platform/core/Registry.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -66,6 +67,7 @@ private:
     float targetWeight_ = 1;
     float fadeRate_ = 0;         // weight per second; 0 = no fade
     bool bound_ = false;
+    uint32_t index_ = 0;          // place in the player's clip list
     std::vector<int> trackBones_; // bone index per track, -1 when the model lacks it
 };
 
@@ -138,6 +140,7 @@ private:
     };
 
     ClipState* find(std::string_view name);
+    bool playingAt(int index) const { return index >= 0 && std::binary_search(on_.begin(), on_.end(), static_cast<uint32_t>(index)); }
     const ClipState* find(std::string_view name) const;
     void reportMissing(std::string_view name);
     std::string resolveRef(const ClipRef& ref);
@@ -147,9 +150,18 @@ private:
     void refreshReadouts();
 
     std::deque<ClipState> states_;
-    // A hash of each state's name, in the same order: a lookup by name (scripts ask several
-    // times a frame whether a clip plays) reads one short array, not every state.
-    std::vector<uint32_t> nameHashes_;
+    // The playing states' indices, in clip-list order: what the frame's passes and the
+    // scripts' play calls walk, rather than every clip a model has.
+    std::vector<uint32_t> on_;
+    // Each state's name, in the same order, as a hash and a place in one string of all the
+    // names: a lookup by name (scripts ask several times a frame whether a clip plays) reads
+    // these two and the playing list, not the states.
+    struct Name {
+        uint32_t hash, at, size;
+    };
+    std::vector<Name> names_;
+    std::string namePool_;
+    int indexOf(std::string_view name) const; // -1: none
     // The states `playing` and `current` show now (indices into states_; -1: none).
     std::vector<int> shownPlaying_;
     int shownMain_ = -1;

@@ -16,6 +16,8 @@
 
 namespace platform {
 
+class Gui;
+
 class Component;
 
 struct FieldInfo {
@@ -45,7 +47,7 @@ struct RoutineInfo {
 };
 
 // Frame hooks a type overrides; the frame only visits components that have the hook.
-enum HookBits : uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllHooks = 7 };
+enum HookBits : uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kHookGui = 8, kAllHooks = 15 };
 
 struct TypeInfo {
     std::string name;
@@ -74,6 +76,7 @@ template <class T> constexpr uint8_t hooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), Base>) h |= kHookFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::update), Base>) h |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::lateUpdate), Base>) h |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::onGui), void (Component::*)(Gui&)>) h |= kHookGui;
     return h;
 }
 

@@ -28,7 +28,9 @@ Gui::~Gui() = default;
 
 void Gui::componentAdded(Component& c) {
     if (auto* s = dynamic_cast<Script*>(&c)) {
-        scripts_.push_back(s);
+        // Only scripts with an onGui of their own: a crowd's scripts are not each visited
+        // every frame to do nothing.
+        if (!c.type() || (c.type()->hooks & kHookGui)) scripts_.push_back(s);
     } else if (auto* i = dynamic_cast<ScreenImage*>(&c)) {
         images_.push_back(i);
     } else if (auto* t = dynamic_cast<ScreenText*>(&c)) {

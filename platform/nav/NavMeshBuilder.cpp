@@ -1,4 +1,5 @@
 #include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavRasterise.h"
 
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -10,6 +11,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #ifdef __linux__
 #include <sched.h>
@@ -229,6 +231,153 @@ void useTileArenas() {
     (void)installed;
 }
 
+// Tiles whose compact heightfield is the same as an earlier tile's (open ground away from
+// everything, the same crate on the same ground) come out the same until the detail mesh:
+// erosion, distances, regions, contours and polygons work on cells and spans alone, never on
+// where the tile lies in the world. Such a tile takes the earlier tile's results for those
+// steps. The detail mesh, which samples the tile where it lies, is made for each tile.
+class SameTiles {
+public:
+    // What a tile's compact heightfield was before those steps, and what they made of it.
+    struct Entry {
+        uint64_t hash = 0;
+        int width = 0, height = 0, spanCount = 0;
+        std::vector<rcCompactCell> cells;
+        std::vector<unsigned char> areasBefore;
+        // after regions (the spans are as before but for their region)
+        std::vector<rcCompactSpan> spans;
+        std::vector<unsigned char> areas;
+        std::vector<unsigned short> dist;
+        unsigned short maxDistance = 0, maxRegions = 0;
+        int borderSize = 0;
+        // the polygon mesh (none: the tile has no contours)
+        bool hasPolygons = false;
+        std::vector<unsigned short> verts, polys, regs, flags;
+        std::vector<unsigned char> polyAreas;
+        int nverts = 0, npolys = 0, maxpolys = 0, nvp = 0, meshBorderSize = 0;
+        float maxEdgeError = 0;
+    };
+
+    static uint64_t hashOf(const rcCompactHeightfield& chf) {
+        NavHasher h;
+        h.add(chf.width);
+        h.add(chf.height);
+        h.add(chf.spanCount);
+        h.add(chf.cells, sizeof(rcCompactCell) * static_cast<size_t>(chf.width * chf.height));
+        h.add(chf.spans, sizeof(rcCompactSpan) * static_cast<size_t>(chf.spanCount));
+        h.add(chf.areas, static_cast<size_t>(chf.spanCount));
+        return h.value();
+    }
+
+    // The entry for a heightfield equal to `chf` in every cell, span and area, or null.
+    std::shared_ptr<const Entry> find(uint64_t hash, const rcCompactHeightfield& chf) const {
+        std::lock_guard lock(mutex_);
+        for (const auto& e : entries_)
+            if (e->hash == hash && same(*e, chf)) return e;
+        return nullptr;
+    }
+    void add(std::shared_ptr<const Entry> e) {
+        std::lock_guard lock(mutex_);
+        entries_.push_back(std::move(e));
+    }
+
+    // The heightfield as it is now, to compare later tiles with.
+    static std::shared_ptr<Entry> before(uint64_t hash, const rcCompactHeightfield& chf) {
+        auto e = std::make_shared<Entry>();
+        e->hash = hash;
+        e->width = chf.width;
+        e->height = chf.height;
+        e->spanCount = chf.spanCount;
+        e->cells.assign(chf.cells, chf.cells + chf.width * chf.height);
+        e->areasBefore.assign(chf.areas, chf.areas + chf.spanCount);
+        return e;
+    }
+    // What erosion, distances and regions made of it.
+    static void regionsDone(Entry& e, const rcCompactHeightfield& chf) {
+        e.spans.assign(chf.spans, chf.spans + chf.spanCount);
+        e.areas.assign(chf.areas, chf.areas + chf.spanCount);
+        if (chf.dist) e.dist.assign(chf.dist, chf.dist + chf.spanCount);
+        e.maxDistance = chf.maxDistance;
+        e.maxRegions = chf.maxRegions;
+        e.borderSize = chf.borderSize;
+    }
+    static void polygonsDone(Entry& e, const rcPolyMesh& m) {
+        e.hasPolygons = true;
+        e.verts.assign(m.verts, m.verts + m.nverts * 3);
+        e.polys.assign(m.polys, m.polys + m.maxpolys * 2 * m.nvp);
+        e.regs.assign(m.regs, m.regs + m.maxpolys);
+        e.flags.assign(m.flags, m.flags + m.maxpolys);
+        e.polyAreas.assign(m.areas, m.areas + m.maxpolys);
+        e.nverts = m.nverts;
+        e.npolys = m.npolys;
+        e.maxpolys = m.maxpolys;
+        e.nvp = m.nvp;
+        e.meshBorderSize = m.borderSize;
+        e.maxEdgeError = m.maxEdgeError;
+    }
+
+    // Puts the entry's regions into `chf`, as the steps would have left them.
+    static bool takeRegions(const Entry& e, rcCompactHeightfield& chf) {
+        std::copy(e.spans.begin(), e.spans.end(), chf.spans);
+        std::copy(e.areas.begin(), e.areas.end(), chf.areas);
+        if (!e.dist.empty()) {
+            chf.dist = static_cast<unsigned short*>(rcAlloc(sizeof(unsigned short) * e.dist.size(), RC_ALLOC_PERM));
+            if (!chf.dist) return false;
+            std::copy(e.dist.begin(), e.dist.end(), chf.dist);
+        }
+        chf.maxDistance = e.maxDistance;
+        chf.maxRegions = e.maxRegions;
+        chf.borderSize = e.borderSize;
+        return true;
+    }
+    // The entry's polygons into `m`, placed on `chf`'s tile as the contours would place them.
+    static bool takePolygons(const Entry& e, const rcCompactHeightfield& chf, rcPolyMesh& m) {
+        auto copy = [](const auto& from, auto*& to) {
+            using T = typename std::decay_t<decltype(from)>::value_type;
+            to = static_cast<T*>(rcAlloc(sizeof(T) * std::max<size_t>(1, from.size()), RC_ALLOC_PERM));
+            if (to) std::copy(from.begin(), from.end(), to);
+            return to != nullptr;
+        };
+        if (!copy(e.verts, m.verts) || !copy(e.polys, m.polys) || !copy(e.regs, m.regs) || !copy(e.flags, m.flags) ||
+            !copy(e.polyAreas, m.areas))
+            return false;
+        m.nverts = e.nverts;
+        m.npolys = e.npolys;
+        m.maxpolys = e.maxpolys;
+        m.nvp = e.nvp;
+        m.cs = chf.cs;
+        m.ch = chf.ch;
+        m.borderSize = e.meshBorderSize;
+        m.maxEdgeError = e.maxEdgeError;
+        rcVcopy(m.bmin, chf.bmin);
+        rcVcopy(m.bmax, chf.bmax);
+        if (chf.borderSize > 0) {
+            const float pad = chf.borderSize * chf.cs;
+            m.bmin[0] += pad;
+            m.bmin[2] += pad;
+            m.bmax[0] -= pad;
+            m.bmax[2] -= pad;
+        }
+        return true;
+    }
+
+private:
+    static bool same(const Entry& e, const rcCompactHeightfield& chf) {
+        if (e.width != chf.width || e.height != chf.height || e.spanCount != chf.spanCount ||
+            std::memcmp(e.cells.data(), chf.cells, sizeof(rcCompactCell) * e.cells.size()) != 0 ||
+            std::memcmp(e.areasBefore.data(), chf.areas, e.areasBefore.size()) != 0)
+            return false;
+        for (size_t i = 0; i < e.spans.size(); ++i) {
+            const rcCompactSpan &a = e.spans[i], &b = chf.spans[i];
+            if (a.y != b.y || a.con != b.con || a.h != b.h) return false;
+        }
+        return true;
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<const Entry>> entries_;
+};
+
 struct TileJob {
     std::vector<int> triangles;
 };
@@ -358,6 +507,7 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuil
         std::string error;
     };
     std::vector<TileResult> results(jobs.size());
+    SameTiles sameTiles;
     auto buildTile = [&](int tx, int ty, BuildContext& tctx, TileResult& out) -> bool {
         auto tileFail = [&](const std::string& what) {
             out.error = tctx.error.empty() ? what : what + ": " + tctx.error;
@@ -386,8 +536,7 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuil
                 &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 1])].x;
             const float* v2 =
                 &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 2])].x;
-            if (!rcRasterizeTriangle(&tctx, v0, v1, v2, areas[static_cast<size_t>(t)], *hf,
-                                     tc.walkableClimb))
+            if (!rasterizeTriangle(&tctx, v0, v1, v2, areas[static_cast<size_t>(t)], *hf, tc.walkableClimb))
                 return tileFail("nav mesh: rasterising failed");
         }
         // No low-obstacle filter: an obstacle the designer marked non-walkable stays so.
@@ -404,24 +553,38 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuil
             rcMarkConvexPolyArea(&tctx, f.hull.data(), static_cast<int>(f.hull.size() / 3), f.hmin, f.hmax,
                                  RC_NULL_AREA, *chf);
         }
-        if (!rcErodeWalkableArea(&tctx, tc.walkableRadius, *chf)) return tileFail("nav mesh: erosion failed");
-        if (!rcBuildDistanceField(&tctx, *chf)) return tileFail("nav mesh: distance field failed");
-        if (!rcBuildRegions(&tctx, *chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea))
-            return tileFail("nav mesh: regions failed");
-
-        std::unique_ptr<rcContourSet, ContourDel> cset(rcAllocContourSet());
-        if (!cset || !rcBuildContours(&tctx, *chf, tc.maxSimplificationError, tc.maxEdgeLen, *cset))
-            return tileFail("nav mesh: contours failed");
-        if (cset->nconts == 0) return true;
+        const uint64_t chfHash = SameTiles::hashOf(*chf);
         std::unique_ptr<rcPolyMesh, PolyMeshDel> pmesh(rcAllocPolyMesh());
-        if (!pmesh || !rcBuildPolyMesh(&tctx, *cset, tc.maxVertsPerPoly, *pmesh))
-            return tileFail("nav mesh: polygons failed");
+        if (!pmesh) return tileFail("nav mesh: polygons failed");
+        if (auto same = sameTiles.find(chfHash, *chf)) {
+            if (!SameTiles::takeRegions(*same, *chf)) return tileFail("nav mesh: regions failed");
+            if (!same->hasPolygons) return true;
+            if (!SameTiles::takePolygons(*same, *chf, *pmesh)) return tileFail("nav mesh: polygons failed");
+        } else {
+            std::shared_ptr<SameTiles::Entry> entry = SameTiles::before(chfHash, *chf);
+            if (!rcErodeWalkableArea(&tctx, tc.walkableRadius, *chf)) return tileFail("nav mesh: erosion failed");
+            if (!rcBuildDistanceField(&tctx, *chf)) return tileFail("nav mesh: distance field failed");
+            if (!rcBuildRegions(&tctx, *chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea))
+                return tileFail("nav mesh: regions failed");
+            SameTiles::regionsDone(*entry, *chf);
+
+            std::unique_ptr<rcContourSet, ContourDel> cset(rcAllocContourSet());
+            if (!cset || !rcBuildContours(&tctx, *chf, tc.maxSimplificationError, tc.maxEdgeLen, *cset))
+                return tileFail("nav mesh: contours failed");
+            if (cset->nconts == 0) {
+                sameTiles.add(std::move(entry));
+                return true;
+            }
+            if (!rcBuildPolyMesh(&tctx, *cset, tc.maxVertsPerPoly, *pmesh))
+                return tileFail("nav mesh: polygons failed");
+            SameTiles::polygonsDone(*entry, *pmesh);
+            sameTiles.add(std::move(entry));
+        }
         std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh(rcAllocPolyMeshDetail());
         if (!dmesh || !rcBuildPolyMeshDetail(&tctx, *pmesh, *chf, tc.detailSampleDist,
                                              tc.detailSampleMaxError, *dmesh))
             return tileFail("nav mesh: detail mesh failed");
         chf.reset();
-        cset.reset();
         if (pmesh->npolys == 0) return true;
         // Recast lifts the detail surface one cell; put it back on the ground so that
         // agents stand on a floor rather than a voxel above it.

@@ -187,5 +187,15 @@ TEST(NavMeshBuilder, LargeLevelBuildsAndIsCrossable) {
     ASSERT_TRUE(readContentFile(one.fileFor(1).string(), b));
     EXPECT_GT(a.size(), 100000u);
     EXPECT_TRUE(a == b);
+#if defined(__x86_64__)
+    // Open ground tiles, and tiles with the same boxes at the same places in them, take the
+    // regions and polygons worked out for the first of their kind: the mesh is still the one
+    // the builder made when it worked every tile out on its own (the sum of that file, on
+    // x86-64; another machine's arithmetic can place a vertex differently).
+    uint64_t sum = 1469598103934665603ull;
+    for (unsigned char c : a)
+        sum = (sum ^ c) * 1099511628211ull;
+    EXPECT_EQ(sum, 0xb2a8288a50785eaeull) << std::hex << sum;
+#endif
     std::filesystem::remove_all(dir);
 }
