@@ -3,6 +3,8 @@
 #pragma once
 #include "platform/core/Errors.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,15 +21,25 @@ public:
     Object() : life_(std::make_shared<Liveness>()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() { life_->alive = false; }
+    virtual ~Object() { markDead(); }
     bool alive() const { return life_->alive; }
     const std::shared_ptr<Liveness>& liveness() const { return life_; }
 
+    // Objects (scene objects and components) that have died so far, in this process.
+    // Something that holds many objects, or reads a Ref many times a frame, asks whether its
+    // targets are still alive only when this has moved.
+    static uint64_t deaths() { return deaths_.load(std::memory_order_relaxed); }
+
 protected:
-    void markDead() { life_->alive = false; }
+    void markDead() {
+        if (!life_->alive) return;
+        life_->alive = false;
+        deaths_.fetch_add(1, std::memory_order_relaxed);
+    }
 
 private:
     std::shared_ptr<Liveness> life_;
+    static inline std::atomic<uint64_t> deaths_{0};
 };
 
 template <class T> class Ref {
@@ -68,6 +80,28 @@ private:
     T* ptr_ = nullptr;
     std::shared_ptr<Liveness> life_;
     const char* label_ = nullptr;
+};
+
+// A Ref to a target its holder reads many times a frame (a rifleman's clip player): the
+// target is asked whether it lives only after some object has died since it was last asked,
+// so the read touches nothing of the target's.
+template <class T> class HeldRef {
+public:
+    HeldRef() = default;
+    explicit HeldRef(T* p) : ref_(p), ptr_(p), checkedAt_(Object::deaths()) {}
+    // Null when unset or gone; never throws.
+    T* raw() const {
+        const uint64_t deaths = Object::deaths();
+        if (ptr_ && checkedAt_ == deaths) return ptr_;
+        ptr_ = ref_.raw();
+        checkedAt_ = deaths;
+        return ptr_;
+    }
+
+private:
+    Ref<T> ref_;
+    mutable T* ptr_ = nullptr;
+    mutable uint64_t checkedAt_ = 0;
 };
 
 } // namespace platform
