@@ -446,7 +446,7 @@ void ClipPlayer::apply() {
                 for (int c = 0; c < 3; ++c) b.remain[c] *= 1 - std::min(b.layerSum[c], 1.0f);
             first = end;
         }
-        const uint64_t deaths = SceneObject::deaths();
+        const uint64_t deaths = Object::deaths();
         const bool recheck = deaths != bonesCheckedAt_;
         bonesCheckedAt_ = deaths;
         for (size_t i = 0; i < bones_.size(); ++i) {

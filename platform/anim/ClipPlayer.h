@@ -166,7 +166,7 @@ private:
     std::vector<int> shownPlaying_;
     int shownMain_ = -1;
     std::vector<Bone> bones_;
-    // SceneObject::deaths() when the bones were last asked whether they live: a crowd's
+    // Object::deaths() when the bones were last asked whether they live: a crowd's
     // thousands of bones are not each looked at every frame while nothing dies.
     uint64_t bonesCheckedAt_ = UINT64_MAX;
     std::vector<ClipState*> active_; // scratch, reused every frame

@@ -5,7 +5,6 @@
 #include "platform/core/Tag.h"
 #include "platform/core/Transform.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,9 +84,6 @@ public:
     const std::string& origin() const { return origin_; }
     void setOrigin(std::string o) { origin_ = std::move(o); }
 
-    // Objects that have died so far, in this process. Something that holds many objects (a
-    // clip player's bones) asks each whether it is still alive only when this has moved.
-    static uint64_t deaths() { return deaths_.load(std::memory_order_relaxed); }
 
     bool keptAcrossLoads() const { return keep_; }
     bool destroyPending() const { return destroyPending_; }
@@ -96,12 +92,7 @@ public:
 private:
     friend class World;
     friend class Transform;
-    // Refs see it gone from now on; counted in deaths().
-    void markDead() {
-        if (!alive()) return;
-        Object::markDead();
-        deaths_.fetch_add(1, std::memory_order_relaxed);
-    }
+
     // Sets the flags of this subtree and lists the objects whose flag changed.
     void updateActiveInHierarchy(bool parentActive, std::vector<std::pair<SceneObject*, bool>>& changed);
 
@@ -125,7 +116,6 @@ private:
     Tag tag_;
     std::string fileId_;
     std::string origin_;
-    static inline std::atomic<uint64_t> deaths_{0};
 };
 
 } // namespace platform
