@@ -1,4 +1,5 @@
 #include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavRasterise.h"
 
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -535,8 +536,7 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuil
                 &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 1])].x;
             const float* v2 =
                 &in.vertices[static_cast<size_t>(in.indices[static_cast<size_t>(t) * 3 + 2])].x;
-            if (!rcRasterizeTriangle(&tctx, v0, v1, v2, areas[static_cast<size_t>(t)], *hf,
-                                     tc.walkableClimb))
+            if (!rasterizeTriangle(&tctx, v0, v1, v2, areas[static_cast<size_t>(t)], *hf, tc.walkableClimb))
                 return tileFail("nav mesh: rasterising failed");
         }
         // No low-obstacle filter: an obstacle the designer marked non-walkable stays so.

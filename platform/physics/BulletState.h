@@ -5,6 +5,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RayBroadphase.h"
+#include "platform/physics/RestingWorld.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -33,6 +34,7 @@ inline constexpr int kFlagController = 2;
 struct ColliderState {
     ColliderShape shape;                  // world shape as last synced
     std::unique_ptr<btCollisionShape> bt; // the shape Bullet tests (null: nothing to test)
+    std::unique_ptr<btCollisionShape> retired; // the shape before a rebuild, while a body may still hold it
     std::shared_ptr<const MeshData> mesh; // mesh colliders: the triangles behind `meshShape`
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::unique_ptr<btBvhTriangleMeshShape> meshShape;
@@ -51,7 +53,7 @@ struct ColliderState {
 struct BodyState {
     btDefaultMotionState motion;
     btEmptyShape empty; // shape of a body that has no collider
-    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<GameBody> body;
     Collider* collider = nullptr; // whose shape it carries
     Vec3 comOffset{0};            // centre of the shape in the object's frame (scaled)
     bool inWorld = false;
@@ -88,11 +90,12 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     RayBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    RestingWorld world{&dispatcher, &broadphase, &solver, &config};
     SameObjectFilter filter;
 
     std::vector<Collider*> colliders; // registered, in order of arrival
     std::vector<RigidBody*> bodies;
+    std::vector<RigidBody*> dynamicBodies; // in the world and simulated, in order of arrival
     std::vector<Collider*> dirtyColliders;
     std::vector<RigidBody*> dirtyBodies;
     std::vector<CharacterController*> controllers;

@@ -26,9 +26,23 @@ float dampingFor(float drag) {
     return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
 }
 
+// Equal sizes, but for the rounding that a turn leaves in an object's scale (its matrix's
+// columns come out a few units in the last place off length one): a soldier turning must not
+// rebuild his capsule. A real change of size is far larger than a hundred thousandth.
 bool sameDims(const ColliderShape& a, const ColliderShape& b) {
-    return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius &&
-           a.halfHeight == b.halfHeight && a.axis == b.axis && a.scale == b.scale;
+    auto near = [](float x, float y) { return std::abs(x - y) <= 1e-5f * std::max(std::abs(x), std::abs(y)); };
+    auto near3 = [&](Vec3 x, Vec3 y) { return near(x.x, y.x) && near(x.y, y.y) && near(x.z, y.z); };
+    return a.kind == b.kind && a.axis == b.axis && near3(a.halfExtents, b.halfExtents) && near(a.radius, b.radius) &&
+           near(a.halfHeight, b.halfHeight) && near3(a.scale, b.scale);
+}
+
+// A shape of the same size at a new place, with the sizes Bullet has (rays test those).
+ColliderShape placed(ColliderShape fresh, const ColliderShape& built) {
+    fresh.halfExtents = built.halfExtents;
+    fresh.radius = built.radius;
+    fresh.halfHeight = built.halfHeight;
+    fresh.scale = built.scale;
+    return fresh;
 }
 
 bool finiteShape(const ColliderShape& s) {
@@ -127,6 +141,24 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 
 bool validQuery(float v) { return std::isfinite(v) && v > 0; }
 
+// A capsule whose box is the capsule's own: its axis segment's box grown by the radius.
+// Bullet's box is that of the capsule's bounding box turned with it, which grows and shrinks
+// as an upright capsule turns about its axis; this one stays the same, so a soldier turning
+// on the spot leaves the broadphase alone (and it is tighter at any angle).
+struct TightCapsule : btCapsuleShape {
+    TightCapsule(float radius, float height, int axis) : btCapsuleShape(radius, height) {
+        m_upAxis = axis;
+        m_implicitShapeDimensions.setValue(radius, radius, radius);
+        m_implicitShapeDimensions[axis] = 0.5f * height;
+    }
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+        const btScalar r = getRadius();
+        const btVector3 extent = t.getBasis().getColumn(m_upAxis).absolute() * getHalfHeight() + btVector3(r, r, r);
+        aabbMin = t.getOrigin() - extent;
+        aabbMax = t.getOrigin() + extent;
+    }
+};
+
 } // namespace
 
 bool SameObjectFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -137,8 +169,8 @@ bool SameObjectFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadpha
     // Two solid things of which neither is simulated (kinematic bodies, static colliders,
     // controllers) can neither push each other nor tell each other anything: a crowd of
     // kinematic riflemen shoulder to shoulder must not cost a contact test per pair and step.
-    // Triggers still meet everything. (Bullet updates kinematic bodies every step, so a pair
-    // let out here is asked again each step: a collider made a trigger is met at once.)
+    // Triggers still meet everything. (A pair let out here is asked again when either leaf
+    // moves, and when a collider becomes a trigger: it is met at once.)
     if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() && o0->hasContactResponse() &&
         o1->hasContactResponse())
         return false;
@@ -253,6 +285,7 @@ void PhysicsWorld::forget(Collider& c) {
         BodyState& bs = b->physicsState();
         if (bs.inWorld) m.world.removeRigidBody(bs.body.get());
         bs.inWorld = false;
+        std::erase(m.dynamicBodies, b);
         bs.body->setCollisionShape(&bs.empty);
         bs.collider = nullptr;
         s.body = nullptr;
@@ -288,6 +321,7 @@ void PhysicsWorld::forget(RigidBody& b) {
         colliderChanged(*c, false); // back to a plain collider
     }
     std::erase(m.bodies, &b);
+    std::erase(m.dynamicBodies, &b);
     std::erase(m.dirtyBodies, &b);
     world_.unwatchPlacement(b.object());
     s.queued = false;
@@ -374,9 +408,7 @@ struct PhysicsSync {
             break;
         case ColliderShape::Kind::Capsule:
             sh.radius = std::max(sh.radius, kMin);
-            if (sh.axis == 0) bt = std::make_unique<btCapsuleShapeX>(sh.radius, 2 * sh.halfHeight);
-            else if (sh.axis == 2) bt = std::make_unique<btCapsuleShapeZ>(sh.radius, 2 * sh.halfHeight);
-            else bt = std::make_unique<btCapsuleShape>(sh.radius, 2 * sh.halfHeight);
+            bt = std::make_unique<TightCapsule>(sh.radius, 2 * sh.halfHeight, sh.axis);
             break;
         case ColliderShape::Kind::Mesh: {
             auto& mc = static_cast<MeshCollider&>(c);
@@ -404,6 +436,8 @@ struct PhysicsSync {
         const bool wasIn = s.inWorld;
         if (wasIn) m.world.removeCollisionObject(&s.object), s.inWorld = false;
         s.object.setCollisionShape(bt.get());
+        // A body carrying the old shape keeps it until it is rebound to the new one.
+        if (s.body && s.bt) s.retired = std::move(s.bt);
         s.bt = std::move(bt);
         placeObject(s);
         if (wasIn && s.bt) addOwn(c);
@@ -414,6 +448,8 @@ struct PhysicsSync {
         ColliderState& s = c.physicsState();
         m.world.addCollisionObject(&s.object, kGroupStatic, kGroupBody);
         s.inWorld = true;
+        // With the contact margin around it, as every box the world refreshes.
+        m.world.updateSingleAabb(&s.object);
     }
 
     void refresh(Collider& c) {
@@ -430,6 +466,9 @@ struct PhysicsSync {
         int cf = btCollisionObject::CF_STATIC_OBJECT;
         if (c.isTrigger()) cf |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         s.object.setCollisionFlags(cf);
+        // Among the leaves that moved for the next step, so that pairs it now allows (it became
+        // a trigger) are found also with bodies resting in it.
+        if (s.inWorld) m.broadphase.restage(s.object, &m.dispatcher);
         if (!s.participating)
             if (auto* cc = dynamic_cast<CharacterController*>(&c)) cc->triggers_.clear();
     }
@@ -459,46 +498,68 @@ struct PhysicsSync {
         return glm::inverse(t.rotation()) * (c->physicsState().shape.center - t.position());
     }
 
+    // The collider whose shape the body carries: its first solid one, else its first trigger.
+    Collider* chooseCollider(RigidBody& b) {
+        Collider* chosen = nullptr;
+        for (auto& comp : b.object().components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            if (!c || c->physicsWorld() != &pw || dynamic_cast<CharacterController*>(c)) continue;
+            if (c->physicsState().queued) refresh(*c);
+            if (!c->physicsState().participating) continue;
+            if (!c->isTrigger()) return c;
+            if (!chosen) chosen = c;
+        }
+        return chosen;
+    }
+
+    void listDynamic(RigidBody& b, bool simulated) {
+        auto& list = m.dynamicBodies;
+        const uint64_t seq = b.physicsState().seq;
+        auto at = std::lower_bound(list.begin(), list.end(), seq,
+                                   [](RigidBody* x, uint64_t s) { return x->physicsState().seq < s; });
+        const bool listed = at != list.end() && *at == &b;
+        if (simulated && !listed) list.insert(at, &b);
+        else if (!simulated && listed) list.erase(at);
+    }
+
     void rebind(RigidBody& b) {
         BodyState& bs = b.physicsState();
         bs.queued = false;
-        if (bs.inWorld) m.world.removeRigidBody(bs.body.get()), bs.inWorld = false;
+        SceneObject& o = b.object();
+        const bool wanted = b.isActiveAndEnabled();
+        Collider* chosen = wanted ? chooseCollider(b) : nullptr;
+        bool kinematic = b.isKinematic();
+        if (chosen && chosen->physicsState().shape.kind == ColliderShape::Kind::Mesh && !kinematic) {
+            pw.reportOnce(PhysicsWorld::Fault::DynamicMesh, "physics: a RigidBody on a MeshCollider (\"" + o.name() +
+                                                                "\") moves as kinematic; Bullet cannot simulate meshes");
+            kinematic = true;
+        }
         Collider* previous = bs.collider;
+        // A kinematic body that keeps its collider and what it responds to (a soldier crouching
+        // reshapes his capsule) stays in Bullet's world and only takes the new shape.
+        const bool keep = bs.inWorld && wanted && chosen && chosen == previous && kinematic &&
+                          bs.body->isKinematicObject() &&
+                          chosen->isTrigger() == !bs.body->hasContactResponse();
+        if (bs.inWorld && !keep) {
+            m.world.removeRigidBody(bs.body.get());
+            bs.inWorld = false;
+            listDynamic(b, false);
+        }
         if (previous) {
             ColliderState& cs = previous->physicsState();
             cs.body = nullptr;
             cs.bodyObject = nullptr;
             bs.collider = nullptr;
         }
-        SceneObject& o = b.object();
-        Collider* chosen = nullptr;
-        if (b.isActiveAndEnabled()) {
-            for (auto& comp : o.components()) {
-                auto* c = dynamic_cast<Collider*>(comp.get());
-                if (!c || c->physicsWorld() != &pw || dynamic_cast<CharacterController*>(c)) continue;
-                if (c->physicsState().queued) refresh(*c);
-                if (!c->physicsState().participating) continue;
-                if (!c->isTrigger()) {
-                    chosen = c;
-                    break;
-                }
-                if (!chosen) chosen = c;
-            }
-        }
-        if (b.isActiveAndEnabled()) {
+        if (wanted) {
             btCollisionShape* shape = chosen ? chosen->physicsState().bt.get() : &bs.empty;
             if (!bs.body) {
                 btRigidBody::btRigidBodyConstructionInfo info(1, &bs.motion, shape);
-                bs.body = std::make_unique<btRigidBody>(info);
+                bs.body = std::make_unique<GameBody>(info);
             }
-            btRigidBody& body = *bs.body;
+            GameBody& body = *bs.body;
+            const bool reshaped = body.getCollisionShape() != shape;
             body.setCollisionShape(shape);
-            bool kinematic = b.isKinematic();
-            if (chosen && chosen->physicsState().shape.kind == ColliderShape::Kind::Mesh && !kinematic) {
-                pw.reportOnce(PhysicsWorld::Fault::DynamicMesh, "physics: a RigidBody on a MeshCollider (\"" + o.name() +
-                                                                    "\") moves as kinematic; Bullet cannot simulate meshes");
-                kinematic = true;
-            }
             const float mass = kinematic ? 0.0f : std::max(b.mass(), 1e-4f);
             btVector3 inertia(0, 0, 0);
             if (!kinematic && chosen) shape->calculateLocalInertia(mass, inertia);
@@ -508,7 +569,6 @@ struct PhysicsSync {
             if (kinematic) cf |= btCollisionObject::CF_KINEMATIC_OBJECT;
             if (chosen && chosen->isTrigger()) cf |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             body.setCollisionFlags(cf);
-            body.setActivationState(DISABLE_DEACTIVATION);
             body.setDamping(dampingFor(b.drag()), dampingFor(b.angularDrag()));
             // Swept from one step to the next once it moves more than its own size in a step.
             float radius = 0;
@@ -530,9 +590,17 @@ struct PhysicsSync {
             body.setUserIndex(chosen ? chosen->layer() : 0);
             body.setUserIndex2(chosen && chosen->isTrigger() ? kFlagTrigger : 0);
             bs.collider = chosen;
-            teleport(b);
-            m.world.addRigidBody(&body, kGroupBody, chosen ? (kGroupStatic | kGroupBody) : 0);
-            bs.inWorld = true;
+            if (keep) {
+                // Pairs keep no state of the old shape; the new one is met afresh this step.
+                if (reshaped) m.world.getPairCache()->cleanProxyFromPairs(body.getBroadphaseHandle(), &m.dispatcher);
+                teleport(b, true); // places it, refreshes its box and wakes it
+            } else {
+                body.setActivationState(DISABLE_DEACTIVATION);
+                teleport(b);
+                m.world.addRigidBody(&body, kGroupBody, chosen ? (kGroupStatic | kGroupBody) : 0);
+                bs.inWorld = true;
+                listDynamic(b, !kinematic);
+            }
             if (chosen) {
                 ColliderState& cs = chosen->physicsState();
                 cs.body = &b;
@@ -546,39 +614,51 @@ struct PhysicsSync {
             }
             b.pendingVelocity_ = b.pendingAngular_ = b.pendingForce_ = b.pendingTorque_ = Vec3(0);
         }
+        // The shapes a rebuild replaced: no body holds them now.
+        if (previous) previous->physicsState().retired.reset();
+        if (chosen) chosen->physicsState().retired.reset();
         for (auto& comp : o.components())
             if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->physicsWorld() == &pw) place(*c);
     }
 
     // Puts the body where its object is (the game moved it, or it just arrived).
-    void teleport(RigidBody& b) {
+    // `force`: also when the placement is the same (the shape changed under it).
+    void teleport(RigidBody& b, bool force = false) {
         BodyState& bs = b.physicsState();
         // Queued for rebinding: its collider's shape may just have been rebuilt, so the body may
         // still hold the old one. Rebinding places it.
         if (bs.queued) return;
-        btRigidBody& body = *bs.body;
+        GameBody& body = *bs.body;
         const Transform& t = b.transform();
         bs.comOffset = comOffset(bs.collider, t);
         const Quat q = t.rotation();
         const btTransform x = toBt(t.position() + q * bs.comOffset, q);
+        // A kinematic body written where it already stands has not moved: let it rest.
+        if (!force && bs.inWorld && body.isKinematicObject() && body.getWorldTransform() == x) {
+            bs.syncedVersion = t.version();
+            return;
+        }
         body.setWorldTransform(x);
         bs.motion.setWorldTransform(x);
         // Kinematic bodies keep their last placement there, so Bullet derives their speed.
         if (!body.isKinematicObject()) body.setInterpolationWorldTransform(x);
         bs.frozenPosition = x.getOrigin();
         bs.syncedVersion = t.version();
-        if (bs.inWorld) m.world.updateSingleAabb(&body);
+        if (bs.inWorld) {
+            m.world.updateSingleAabb(&body);
+            m.world.wake(body);
+        }
     }
 
     void follow(Collider& c) {
         ColliderState& s = c.physicsState();
-        const ColliderShape sh = c.worldShape();
+        ColliderShape sh = c.worldShape();
         if (!sameDims(sh, s.shape)) {
             buildShape(c); // new scale
             if (s.body) pw.bodyChanged(*s.body);
             return;
         }
-        s.shape = sh;
+        s.shape = placed(sh, s.shape);
         s.syncedVersion = c.transform().version();
         if (s.inWorld) {
             placeObject(s);
@@ -672,11 +752,11 @@ void PhysicsWorld::fixedStep(float dt) {
     Impl& m = *impl_;
     sync();
     m.world.stepSimulation(dt, 0);
+    m.world.settle();
 
     // Bodies to their objects.
-    for (RigidBody* b : m.bodies) {
+    for (RigidBody* b : m.dynamicBodies) {
         BodyState& bs = b->physicsState();
-        if (!bs.inWorld || bs.body->isStaticOrKinematicObject()) continue;
         btRigidBody& body = *bs.body;
         btTransform x = body.getWorldTransform();
         // Frozen axes stay exactly where they were, whatever the solver's rounding.
@@ -694,7 +774,8 @@ void PhysicsWorld::fixedStep(float dt) {
         bs.syncedVersion = t.version();
         if (Collider* c = bs.collider) {
             ColliderState& cs = c->physicsState();
-            cs.shape = c->worldShape();
+            const ColliderShape sh = c->worldShape();
+            cs.shape = sameDims(sh, cs.shape) ? placed(sh, cs.shape) : sh;
             cs.syncedVersion = t.version();
         }
     }

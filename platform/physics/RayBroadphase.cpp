@@ -51,12 +51,20 @@ void RayBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatc
 
 void RayBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                             btDispatcher* dispatcher) {
+    // The same box can meet nothing new. Bullet would still count the leaf as moving and
+    // collide it with the whole tree in the next steps: a soldier who only turns on the spot
+    // (his upright capsule's box stays the same) would cost that every frame he turns.
+    if (proxy->m_aabbMin == aabbMin && proxy->m_aabbMax == aabbMax) return;
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (o->getUserIndex3() < 0) return;
     Slot& s = slots_[size_t(o->getUserIndex3())];
     btDbvtVolume v = btDbvtVolume::FromMM(aabbMin, aabbMax);
     trees_[s.tree].update(s.leaf, v, kLeafMargin);
+}
+
+void RayBroadphase::restage(btCollisionObject& o, btDispatcher* dispatcher) {
+    if (btBroadphaseProxy* p = o.getBroadphaseHandle()) btDbvtBroadphase::setAabb(p, p->m_aabbMin, p->m_aabbMax, dispatcher);
 }
 
 void RayBroadphase::refile(btCollisionObject& o) {

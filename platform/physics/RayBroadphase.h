@@ -27,6 +27,10 @@ public:
     // Puts an object in the world into the tree its layer and collider now call for; call it
     // whenever either changes while the object is in the world.
     void refile(btCollisionObject& o);
+    // A box written unchanged leaves its leaf where it is (see setAabb). When what an object
+    // may pair with changed instead (it became a trigger), this puts its leaf among those that
+    // moved, so that the next step looks for its pairs again.
+    void restage(btCollisionObject& o, btDispatcher* dispatcher);
 
     // Hands every leaf along the ray, in the trees whose objects `layerMask` can see, to
     // `leaf` in tree order; each leaf is taken `slack` larger on every side. Objects the mask

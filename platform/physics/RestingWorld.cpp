@@ -1,0 +1,89 @@
+#include "platform/physics/RestingWorld.h"
+
+namespace platform {
+
+void RestingWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    // As Bullet adds one, with the body's place on the list kept for taking it off again.
+    if (!body->isStaticOrKinematicObject() && !(body->getFlags() & BT_DISABLE_WORLD_GRAVITY))
+        body->setGravity(m_gravity);
+    if (!body->getCollisionShape()) return;
+    auto& b = static_cast<GameBody&>(*body);
+    if (body->isStaticObject()) {
+        body->setActivationState(ISLAND_SLEEPING);
+    } else {
+        b.slot = m_nonStaticRigidBodies.size();
+        m_nonStaticRigidBodies.push_back(body);
+        b.stirred = true;
+    }
+    addCollisionObject(body, group, mask);
+}
+
+void RestingWorld::addRigidBody(btRigidBody* body) {
+    const bool dynamic = !(body->isStaticObject() || body->isKinematicObject());
+    addRigidBody(body, dynamic ? int(btBroadphaseProxy::DefaultFilter) : int(btBroadphaseProxy::StaticFilter),
+                 dynamic ? int(btBroadphaseProxy::AllFilter) : int(btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter));
+}
+
+void RestingWorld::removeRigidBody(btRigidBody* body) {
+    auto& b = static_cast<GameBody&>(*body);
+    if (b.slot >= 0) takeOff(b);
+    b.stirred = false;
+    btCollisionWorld::removeCollisionObject(body);
+}
+
+void RestingWorld::takeOff(GameBody& b) {
+    const int last = m_nonStaticRigidBodies.size() - 1;
+    if (b.slot != last) {
+        btRigidBody* moved = m_nonStaticRigidBodies[last];
+        m_nonStaticRigidBodies[b.slot] = moved;
+        static_cast<GameBody*>(moved)->slot = b.slot;
+    }
+    m_nonStaticRigidBodies.pop_back();
+    b.slot = -1;
+}
+
+void RestingWorld::wake(GameBody& b) {
+    if (b.getWorldArrayIndex() < 0 || b.isStaticObject()) return; // not in the world
+    b.stirred = true;
+    if (b.slot >= 0) return;
+    b.setActivationState(DISABLE_DEACTIVATION);
+    b.slot = m_nonStaticRigidBodies.size();
+    m_nonStaticRigidBodies.push_back(&b);
+}
+
+void RestingWorld::settle() {
+    // From the end, so that the body swapped into a freed place has been looked at already.
+    for (int i = m_nonStaticRigidBodies.size() - 1; i >= 0; --i) {
+        auto& b = static_cast<GameBody&>(*m_nonStaticRigidBodies[i]);
+        if (!b.isKinematicObject()) continue;
+        if (b.stirred) {
+            // Moved before this step: it took its speed from the move. One more step to
+            // take the speed of standing still, then it rests.
+            b.stirred = false;
+            continue;
+        }
+        // Standing still; Bullet's speed for it is zero but for the rounding of its rotation.
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        b.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        b.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        b.setActivationState(ISLAND_SLEEPING);
+        takeOff(b);
+    }
+}
+
+void RestingWorld::saveKinematicState(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(timeStep);
+    }
+}
+
+void RestingWorld::updateAabbs() {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isActive()) updateSingleAabb(body);
+    }
+}
+
+} // namespace platform
