@@ -128,6 +128,7 @@ public:
 private:
     struct Bone {
         Transform* transform = nullptr;
+        const SceneObject* object = nullptr; // its owner, to ask the cache for it ahead
         std::shared_ptr<Liveness> life;
         Vec3 restPos{0}, restScale{1};
         Quat restRot{1, 0, 0, 0};

@@ -20,6 +20,7 @@ Transform* Transform::parent() const {
 // watched object in it is listed.
 void Transform::markDirty() {
     if (dirty_ && rotDirty_ && !observed_) return;
+    if (observed_) owner_.world().noteReread(*this);
     dirty_ = rotDirty_ = true;
     observed_ = false;
     ++version_;
