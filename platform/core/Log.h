@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -126,7 +127,7 @@ private:
 
     static void put(char*& at, size_t& room, std::string_view s) {
         const size_t n = s.size() < room ? s.size() : room;
-        for (size_t i = 0; i < n; ++i) at[i] = s[i];
+        if (n) std::memcpy(at, s.data(), n);
         at += n;
         room -= n;
     }

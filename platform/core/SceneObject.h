@@ -84,7 +84,6 @@ public:
     const std::string& origin() const { return origin_; }
     void setOrigin(std::string o) { origin_ = std::move(o); }
 
-
     bool keptAcrossLoads() const { return keep_; }
     bool destroyPending() const { return destroyPending_; }
     uint64_t order() const { return order_; }
@@ -92,7 +91,8 @@ public:
 private:
     friend class World;
     friend class Transform;
-
+    // Refs see it gone from now on; counted in deaths().
+    void markDead() { Object::markDead(); }
     // Sets the flags of this subtree and lists the objects whose flag changed.
     void updateActiveInHierarchy(bool parentActive, std::vector<std::pair<SceneObject*, bool>>& changed);
 

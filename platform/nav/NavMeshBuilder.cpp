@@ -378,6 +378,86 @@ private:
     std::vector<std::shared_ptr<const Entry>> entries_;
 };
 
+// Tiles that no solid's footprint reaches and whose voxels are the same as an earlier such
+// tile's come out with the same compact heightfield too: the ledge and height filters and the
+// compaction read only the spans. Such a tile copies the earlier one's compact heightfield
+// (put where it lies) instead of filtering and compacting its voxels again.
+class SameFields {
+public:
+    struct Entry {
+        uint64_t hash = 0;
+        std::vector<uint32_t> voxels; // per column: its span count, then each span
+        int spanCount = 0;
+        std::vector<rcCompactCell> cells;
+        std::vector<rcCompactSpan> spans;
+        std::vector<unsigned char> areas;
+    };
+
+    // The spans of every column, in a form to compare.
+    static void voxelsOf(const rcHeightfield& hf, std::vector<uint32_t>& out) {
+        out.clear();
+        for (int i = 0; i < hf.width * hf.height; ++i) {
+            const size_t at = out.size();
+            out.push_back(0);
+            for (const rcSpan* sp = hf.spans[i]; sp; sp = sp->next) {
+                out.push_back(sp->smin | (sp->smax << 13) | (static_cast<uint32_t>(sp->area) << 26));
+                ++out[at];
+            }
+        }
+    }
+    static uint64_t hashOf(const std::vector<uint32_t>& voxels) {
+        NavHasher h;
+        h.add(voxels.data(), voxels.size() * sizeof(uint32_t));
+        return h.value();
+    }
+
+    std::shared_ptr<const Entry> find(uint64_t hash, const std::vector<uint32_t>& voxels) const {
+        std::lock_guard lock(mutex_);
+        for (const auto& e : entries_)
+            if (e->hash == hash && e->voxels == voxels) return e;
+        return nullptr;
+    }
+    void add(uint64_t hash, std::vector<uint32_t> voxels, const rcCompactHeightfield& chf) {
+        auto e = std::make_shared<Entry>();
+        e->hash = hash;
+        e->voxels = std::move(voxels);
+        e->spanCount = chf.spanCount;
+        e->cells.assign(chf.cells, chf.cells + chf.width * chf.height);
+        e->spans.assign(chf.spans, chf.spans + chf.spanCount);
+        e->areas.assign(chf.areas, chf.areas + chf.spanCount);
+        std::lock_guard lock(mutex_);
+        entries_.push_back(std::move(e));
+    }
+
+    // `chf` as rcBuildCompactHeightfield makes it from `hf`, whose voxels are the entry's.
+    static bool take(const Entry& e, const rcHeightfield& hf, int walkableHeight, int walkableClimb,
+                     rcCompactHeightfield& chf) {
+        chf.width = hf.width;
+        chf.height = hf.height;
+        chf.spanCount = e.spanCount;
+        chf.walkableHeight = walkableHeight;
+        chf.walkableClimb = walkableClimb;
+        chf.maxRegions = 0;
+        rcVcopy(chf.bmin, hf.bmin);
+        rcVcopy(chf.bmax, hf.bmax);
+        chf.bmax[1] += walkableHeight * hf.ch;
+        chf.cs = hf.cs;
+        chf.ch = hf.ch;
+        chf.cells = static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * e.cells.size(), RC_ALLOC_PERM));
+        chf.spans = static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * std::max<size_t>(1, e.spans.size()), RC_ALLOC_PERM));
+        chf.areas = static_cast<unsigned char*>(rcAlloc(std::max<size_t>(1, e.areas.size()), RC_ALLOC_PERM));
+        if (!chf.cells || !chf.spans || !chf.areas) return false;
+        std::copy(e.cells.begin(), e.cells.end(), chf.cells);
+        std::copy(e.spans.begin(), e.spans.end(), chf.spans);
+        std::copy(e.areas.begin(), e.areas.end(), chf.areas);
+        return true;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<const Entry>> entries_;
+};
+
 struct TileJob {
     std::vector<int> triangles;
 };
@@ -508,6 +588,7 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuil
     };
     std::vector<TileResult> results(jobs.size());
     SameTiles sameTiles;
+    SameFields sameFields;
     auto buildTile = [&](int tx, int ty, BuildContext& tctx, TileResult& out) -> bool {
         auto tileFail = [&](const std::string& what) {
             out.error = tctx.error.empty() ? what : what + ": " + tctx.error;
@@ -539,17 +620,34 @@ std::shared_ptr<NavMesh> NavMeshBuilder::build(const NavInput& in, const NavBuil
             if (!rasterizeTriangle(&tctx, v0, v1, v2, areas[static_cast<size_t>(t)], *hf, tc.walkableClimb))
                 return tileFail("nav mesh: rasterising failed");
         }
-        // No low-obstacle filter: an obstacle the designer marked non-walkable stays so.
-        rcFilterLedgeSpans(&tctx, tc.walkableHeight, tc.walkableClimb, *hf);
-        rcFilterWalkableLowHeightSpans(&tctx, tc.walkableHeight, *hf);
-
+        auto reaches = [&](const SolidFootprint& f) {
+            return !(f.hi.x < tc.bmin[0] || f.lo.x > tc.bmax[0] || f.hi.y < tc.bmin[2] || f.lo.y > tc.bmax[2]);
+        };
+        const bool noSolids = std::none_of(solids.begin(), solids.end(), reaches);
         std::unique_ptr<rcCompactHeightfield, CompactDel> chf(rcAllocCompactHeightfield());
-        if (!chf || !rcBuildCompactHeightfield(&tctx, tc.walkableHeight, tc.walkableClimb, *hf, *chf))
-            return tileFail("nav mesh: could not compact the heightfield");
+        if (!chf) return tileFail("nav mesh: could not compact the heightfield");
+        std::vector<uint32_t> voxels;
+        uint64_t voxelHash = 0;
+        std::shared_ptr<const SameFields::Entry> sameField;
+        if (noSolids) {
+            SameFields::voxelsOf(*hf, voxels);
+            voxelHash = SameFields::hashOf(voxels);
+            sameField = sameFields.find(voxelHash, voxels);
+        }
+        if (sameField) {
+            if (!SameFields::take(*sameField, *hf, tc.walkableHeight, tc.walkableClimb, *chf))
+                return tileFail("nav mesh: could not compact the heightfield");
+        } else {
+            // No low-obstacle filter: an obstacle the designer marked non-walkable stays so.
+            rcFilterLedgeSpans(&tctx, tc.walkableHeight, tc.walkableClimb, *hf);
+            rcFilterWalkableLowHeightSpans(&tctx, tc.walkableHeight, *hf);
+            if (!rcBuildCompactHeightfield(&tctx, tc.walkableHeight, tc.walkableClimb, *hf, *chf))
+                return tileFail("nav mesh: could not compact the heightfield");
+            if (noSolids) sameFields.add(voxelHash, std::move(voxels), *chf);
+        }
         hf.reset();
         for (const SolidFootprint& f : solids) {
-            if (f.hi.x < tc.bmin[0] || f.lo.x > tc.bmax[0] || f.hi.y < tc.bmin[2] || f.lo.y > tc.bmax[2])
-                continue;
+            if (!reaches(f)) continue;
             rcMarkConvexPolyArea(&tctx, f.hull.data(), static_cast<int>(f.hull.size() / 3), f.hmin, f.hmax,
                                  RC_NULL_AREA, *chf);
         }

@@ -1,6 +1,47 @@
 #include "platform/physics/RestingWorld.h"
 
+#include <algorithm>
+
 namespace platform {
+
+void RestingIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
+    dynamic_.resize(0);
+    for (int i = 0; i < moving_.size(); ++i)
+        if (!moving_[i]->isStaticOrKinematicObject()) dynamic_.push_back(moving_[i]);
+    if (dynamic_.size() > 1)
+        std::sort(&dynamic_[0], &dynamic_[0] + dynamic_.size(), [](const btRigidBody* a, const btRigidBody* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+    for (int i = 0; i < dynamic_.size(); ++i) {
+        dynamic_[i]->setIslandTag(i);
+        dynamic_[i]->setCompanionId(-1);
+        dynamic_[i]->setHitFraction(1);
+    }
+    initUnionFind(dynamic_.size());
+    findUnions(dispatcher, world);
+}
+
+void RestingIslands::storeIslandActivationState(btCollisionWorld*) {
+    for (int i = 0; i < dynamic_.size(); ++i) {
+        btRigidBody* body = dynamic_[i];
+        body->setIslandTag(getUnionFind().find(i));
+        getUnionFind().getElement(i).m_sz = body->getWorldArrayIndex();
+        body->setCompanionId(-1);
+    }
+}
+
+RestingWorld::RestingWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                           btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    if (m_ownsIslandManager) {
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+    }
+    m_islandManager = &islands_;
+    m_ownsIslandManager = false;
+}
+
+RestingWorld::~RestingWorld() = default;
 
 void RestingWorld::addRigidBody(btRigidBody* body, int group, int mask) {
     // As Bullet adds one, with the body's place on the list kept for taking it off again.
@@ -8,6 +49,12 @@ void RestingWorld::addRigidBody(btRigidBody* body, int group, int mask) {
         body->setGravity(m_gravity);
     if (!body->getCollisionShape()) return;
     auto& b = static_cast<GameBody&>(*body);
+    // In no island (a dynamic body taken out keeps its last one); islands are numbered from
+    // the dynamic bodies alone.
+    if (body->isStaticOrKinematicObject()) {
+        body->setIslandTag(-1);
+        body->setCompanionId(-2);
+    }
     if (body->isStaticObject()) {
         body->setActivationState(ISLAND_SLEEPING);
     } else {

@@ -6,6 +6,7 @@
 // (every one of which wakes it through `wake`). While it rests it is still in the collision
 // world: rays, sweeps, overlaps, triggers and the dynamic bodies on it see it where it is.
 #pragma once
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 namespace platform {
@@ -20,9 +21,26 @@ struct GameBody : btRigidBody {
     bool stirred = false;
 };
 
+// Bullet's islands (groups of dynamic bodies touching each other, solved together) made from
+// the bodies that move only. Bullet's own manager walks every collision object twice a step to
+// number the dynamic ones; these are numbered in the same order (their place in the world's
+// array), so the islands and the solver's order come out exactly as Bullet's.
+class RestingIslands : public btSimulationIslandManager {
+public:
+    explicit RestingIslands(const btAlignedObjectArray<btRigidBody*>& moving) : moving_(moving) {}
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+    void storeIslandActivationState(btCollisionWorld* world) override;
+
+private:
+    const btAlignedObjectArray<btRigidBody*>& moving_;
+    btAlignedObjectArray<btRigidBody*> dynamic_; // this step's, in the world's order
+};
+
 class RestingWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    RestingWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                 btCollisionConfiguration* config);
+    ~RestingWorld() override;
 
     // Every body added must be a GameBody.
     void addRigidBody(btRigidBody* body, int group, int mask) override;
@@ -45,6 +63,7 @@ protected:
 
 private:
     void takeOff(GameBody& body);
+    RestingIslands islands_{m_nonStaticRigidBodies};
 };
 
 } // namespace platform

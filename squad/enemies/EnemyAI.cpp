@@ -41,7 +41,7 @@ ClipPlayer& EnemyAI::clips() const {
     stance_ = {};
     auto* c = object().getComponent<ClipPlayer>();
     if (!c) throw MissingReference("ClipPlayer");
-    clips_ = Ref<ClipPlayer>(c);
+    clips_ = HeldRef<ClipPlayer>(c);
     return *c;
 }
 
@@ -82,7 +82,7 @@ void EnemyAI::adjustCollider() {
     if (!capsule) {
         capsule = object().getComponent<CapsuleCollider>();
         if (!capsule) throw MissingReference("CapsuleCollider");
-        capsule_ = Ref<CapsuleCollider>(capsule);
+        capsule_ = HeldRef<CapsuleCollider>(capsule);
     }
     const bool low = playing(stance_.fireSquat, "Fire_squat") ||
                      playing(stance_.standingToSquat, "From_standing_to_squat") ||
@@ -180,7 +180,7 @@ Routine EnemyAI::Attack() {
             if (!source) {
                 source = object().getComponent<AudioSource>();
                 if (!source) throw MissingReference("AudioSource");
-                gunshotSource_ = Ref<AudioSource>(source);
+                gunshotSource_ = HeldRef<AudioSource>(source);
             }
             source->playOneShot(gunFire, kGunshotVolume);
         }

@@ -65,11 +65,11 @@ private:
 
     Vec3 targetDir{0, 0, 1};
     bool readyFire = false;
-    // The object's clip player and capsule, asked for several times a frame: looked up again
-    // only once they are gone.
-    mutable Ref<ClipPlayer> clips_;
-    Ref<CapsuleCollider> capsule_;
-    Ref<AudioSource> gunshotSource_;
+    // The object's clip player, capsule and audio source, asked for several times a frame:
+    // looked up again only once they are gone.
+    mutable HeldRef<ClipPlayer> clips_;
+    HeldRef<CapsuleCollider> capsule_;
+    HeldRef<AudioSource> gunshotSource_;
     // The states of the clips asked about every frame, of the clip player in clips_.
     struct StanceClips {
         const ClipState* fireSquat = nullptr;

@@ -86,6 +86,28 @@ TEST_F(ObjectTest, DestroyedComponentGoesAtTheEndOfTheFrame) {
     EXPECT_TRUE(o.components().empty());
 }
 
+TEST_F(ObjectTest, HeldRefsSeeTheirTargetGoAloneOrWithItsObject) {
+    SceneObject& a = createObject("A");
+    SceneObject& b = createObject("B");
+    SceneObject& bystander = createObject("Bystander");
+    Recorder& ra = addRecorder(*this, a, j, "a");
+    Recorder& rb = addRecorder(*this, b, j, "b");
+    const HeldRef<Recorder> held[] = {HeldRef<Recorder>(&ra), HeldRef<Recorder>(&rb)};
+    stepFrames(1);
+    world().destroy(bystander);
+    stepFrames(1);
+    EXPECT_EQ(held[0].raw(), &ra);
+    EXPECT_EQ(held[1].raw(), &rb);
+    world().destroy(ra); // the component alone
+    stepFrames(1);
+    EXPECT_EQ(held[0].raw(), nullptr);
+    EXPECT_EQ(held[1].raw(), &rb);
+    world().destroy(b);
+    stepFrames(1);
+    EXPECT_EQ(held[1].raw(), nullptr);
+    EXPECT_EQ(HeldRef<Recorder>().raw(), nullptr);
+}
+
 // ---------------------------------------------------------------- find
 
 TEST_F(ObjectTest, FindFollowsActivationRenamesRetagsAndDestruction) {
@@ -134,6 +156,23 @@ TEST_F(ObjectTest, FindFollowsActivationRenamesRetagsAndDestruction) {
     EXPECT_EQ(world().findWithTag("RifleEnemy"), nullptr);
     EXPECT_EQ(world().findAny("Enemy"), &e2);
     EXPECT_EQ(world().find("Nobody"), nullptr);
+}
+
+TEST_F(ObjectTest, TagsMadeApartFromTheSameTextAreEqual) {
+    const Tag enemy("RifleEnemy");
+    SceneObject& o = createObject("O");
+    EXPECT_EQ(o.tag(), "Untagged");
+    EXPECT_TRUE(o.compareTag(Tag()));
+    o.setTag(std::string("Rifle") + "Enemy"); // a text of its own, not the one above
+    EXPECT_TRUE(o.compareTag(enemy));
+    EXPECT_TRUE(o.compareTag("RifleEnemy"));
+    EXPECT_FALSE(o.compareTag(Tag("rifleEnemy")));
+    EXPECT_EQ(world().findWithTag("RifleEnemy"), &o);
+    o.setTag(Tag("Player"));
+    EXPECT_EQ(o.tag(), "Player");
+    EXPECT_FALSE(o.compareTag(enemy));
+    EXPECT_EQ(world().findWithTag("RifleEnemy"), nullptr);
+    EXPECT_EQ(world().findWithTag("Player"), &o);
 }
 
 // Destroyed objects leave the name and tag lists in one pass at the end of the frame; until

@@ -173,5 +173,36 @@ TEST_F(RestingBodyTest, ACrouchingSoldierIsReshapedInPlace) {
     EXPECT_EQ(moving(), 0);
 }
 
+// Touching dynamic bodies are still solved together while the world around them changes: a
+// stack stands while resting soldiers leave (the bodies' places in Bullet's lists move) and
+// while one of its boxes is held kinematic for a moment.
+TEST_F(RestingBodyTest, AStackStandsAmongRestingBodiesThatComeAndGo) {
+    floor();
+    std::vector<SceneObject*> crowd;
+    for (int i = 0; i < 12; ++i) crowd.push_back(&soldier("S" + std::to_string(i), {float(i), 0, 5}));
+    std::vector<RigidBody*> stack;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& b = box("Box" + std::to_string(i), {0, 0.5f + i, 0}, {1, 1, 1});
+        stack.push_back(&b.addComponent<RigidBody>());
+    }
+    frames(50);
+    for (int i : {0, 4, 11}) w.destroyImmediate(*crowd[size_t(i)]);
+    frames(20);
+    stack[1]->setKinematic(true);
+    frames(25);
+    EXPECT_NEAR(stack[2]->transform().position().y, 2.5f, 0.05f); // held by the kinematic box
+    stack[1]->setKinematic(false);
+    soldier("Late", {3, 0, -3});
+    frames(50);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Vec3 p = stack[size_t(i)]->transform().position();
+        EXPECT_NEAR(p.y, 0.5f + i, 0.05f);
+        EXPECT_NEAR(p.x, 0, 0.02f);
+        EXPECT_NEAR(glm::length(stack[size_t(i)]->velocity()), 0, 0.05f);
+    }
+    EXPECT_EQ(moving(), 3);
+}
+
 } // namespace
 } // namespace platform::test
