@@ -124,6 +124,12 @@ public:
     // game time, then pose the bones.
     void advance(float dt);
     void apply();
+    // Asks the cache for the lists advance() and apply() read first.
+    void prefetch() const {
+        __builtin_prefetch(on_.data());
+        __builtin_prefetch(bones_.data());
+        __builtin_prefetch(names_.data());
+    }
 
 private:
     struct Bone {
