@@ -60,16 +60,24 @@ bool overlaps(const float* amin, const float* amax, const float* bmin, const flo
     return true;
 }
 
+// The voxels of heights lo..hi above the field's floor; false when that is outside the
+// field's height.
+bool voxelsOf(float lo, float hi, float by, float ich, unsigned short& ismin, unsigned short& ismax) {
+    if (hi < 0.0f || lo > by) return false;
+    if (lo < 0.0f) lo = 0;
+    if (hi > by) hi = by;
+    ismin = static_cast<unsigned short>(std::clamp(static_cast<int>(std::floor(lo * ich)), 0, RC_SPAN_MAX_HEIGHT));
+    ismax = static_cast<unsigned short>(
+        std::clamp(static_cast<int>(std::ceil(hi * ich)), static_cast<int>(ismin) + 1, RC_SPAN_MAX_HEIGHT));
+    return true;
+}
+
 // The span of heights lo..hi (above the field's floor) in cell x, z; nothing when it is
 // outside the field's height.
 bool addSpan(rcContext* ctx, rcHeightfield& hf, int x, int z, float lo, float hi, float by, float ich,
              unsigned char area, int flagMergeThr) {
-    if (hi < 0.0f || lo > by) return true;
-    if (lo < 0.0f) lo = 0;
-    if (hi > by) hi = by;
-    const auto ismin = static_cast<unsigned short>(std::clamp(static_cast<int>(std::floor(lo * ich)), 0, RC_SPAN_MAX_HEIGHT));
-    const auto ismax =
-        static_cast<unsigned short>(std::clamp(static_cast<int>(std::ceil(hi * ich)), static_cast<int>(ismin) + 1, RC_SPAN_MAX_HEIGHT));
+    unsigned short ismin = 0, ismax = 0;
+    if (!voxelsOf(lo, hi, by, ich, ismin, ismax)) return true;
     return rcAddSpan(ctx, hf, x, z, ismin, ismax, area, flagMergeThr);
 }
 
@@ -82,6 +90,8 @@ bool addSpan(rcContext* ctx, rcHeightfield& hf, int x, int z, float lo, float hi
 // one do, so every side taken is the same).
 bool levelRow(rcContext* ctx, rcHeightfield& hf, const float* row, int nRow, int z, int x0, int x1, float height,
               float by, float ich, unsigned char area, int flagMergeThr, float* p1, float* p2) {
+    unsigned short ismin = 0, ismax = 0;
+    if (!voxelsOf(height, height, by, ich, ismin, ismax)) return true; // above or below the field
     const float* bmin = hf.bmin;
     const float cs = hf.cs, ics = 1.0f / hf.cs;
     auto line = [&](int x) {
@@ -116,7 +126,7 @@ bool levelRow(rcContext* ctx, rcHeightfield& hf, const float* row, int nRow, int
             divide<1>(in, nIn, p1, n, p2, nRest, line(x), 0);
             if (n < 3) continue;
         }
-        if (!addSpan(ctx, hf, x, z, height, height, by, ich, area, flagMergeThr)) return false;
+        if (!rcAddSpan(ctx, hf, x, z, ismin, ismax, area, flagMergeThr)) return false;
     }
     return true;
 }
