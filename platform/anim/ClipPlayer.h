@@ -128,6 +128,7 @@ public:
 private:
     struct Bone {
         Transform* transform = nullptr;
+        const SceneObject* object = nullptr; // its owner, to ask the cache for it ahead
         std::shared_ptr<Liveness> life;
         Vec3 restPos{0}, restScale{1};
         Quat restRot{1, 0, 0, 0};
@@ -166,7 +167,7 @@ private:
     std::vector<int> shownPlaying_;
     int shownMain_ = -1;
     std::vector<Bone> bones_;
-    // SceneObject::deaths() when the bones were last asked whether they live: a crowd's
+    // Object::deaths() when the bones were last asked whether they live: a crowd's
     // thousands of bones are not each looked at every frame while nothing dies.
     uint64_t bonesCheckedAt_ = UINT64_MAX;
     std::vector<ClipState*> active_; // scratch, reused every frame
