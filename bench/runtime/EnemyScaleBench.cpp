@@ -44,6 +44,7 @@ constexpr float kRayHeight = 1.6f;  // where EnemyAI casts from
 constexpr float kSpacing = 0.85f;   // a rifleman's capsule is 0.8 across
 constexpr float kCloseSpacing = 0.5f; // shoulder to shoulder, when they are out of each other's way
 constexpr float kFarthest = 80.0f;  // the rings stop here whatever is still missing
+constexpr int kSettleFrames = 120;  // after the extras are placed, before the timing
 
 void keepSquadAlive() {
     // Combat, not a death and the end of the level.
@@ -190,7 +191,11 @@ void riflemen(benchmark::State& state, Mode mode) {
             for (Collider* c : colliders(*r)) c->setLayer(kIgnoreRaycastLayer);
         ais.push_back(ai);
     }
-    for (int i = 0; i < 30; ++i) {
+    // Two seconds before the timing: the riflemen take their aim, fire their first shots and
+    // play each of their clips once (a clip binds to the bones when it first starts), so the
+    // frames timed are steady ones at every N. (With only a few timed frames at 3,000, a shorter
+    // start left their first-time work in the figure.)
+    for (int i = 0; i < kSettleFrames; ++i) {
         keepSquadAlive();
         level.engine.step(kDt);
     }

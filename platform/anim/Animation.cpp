@@ -49,7 +49,10 @@ void Animation::lateFrame() {
     }
     for (size_t i = 0; i < players_.size(); ++i) {
         ClipPlayer* p = players_[i];
+        // Two stages ahead: the player two on, then the lists of the one next, whose own
+        // memory has arrived by now.
         if (i + 2 < players_.size()) __builtin_prefetch(players_[i + 2]);
+        if (i + 1 < players_.size()) players_[i + 1]->prefetch();
         if (!p->isActiveAndEnabled()) continue;
         world_.guarded(p, "sample", [&] {
             p->advance(dt);

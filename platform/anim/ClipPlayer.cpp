@@ -351,6 +351,7 @@ void ClipPlayer::bind(ClipState& s) {
         if (index < 0) {
             Bone bone;
             bone.transform = t;
+            bone.object = target;
             bone.life = target->liveness();
             bone.restPos = t->localPosition();
             bone.restRot = t->localRotation();
@@ -388,6 +389,13 @@ void ClipPlayer::advance(float dt) {
 }
 
 void ClipPlayer::apply() {
+    // The bones' objects are asked for all at once, ahead of the work below: posing walks
+    // down the model, object by object, and in a crowd each would otherwise come from memory
+    // one after another.
+    for (const Bone& b : bones_) {
+        __builtin_prefetch(b.object);
+        __builtin_prefetch(b.transform);
+    }
     active_.clear();
     for (uint32_t k : on_)
         if (states_[k].clip) active_.push_back(&states_[k]);
@@ -446,12 +454,17 @@ void ClipPlayer::apply() {
                 for (int c = 0; c < 3; ++c) b.remain[c] *= 1 - std::min(b.layerSum[c], 1.0f);
             first = end;
         }
-        const uint64_t deaths = SceneObject::deaths();
+        // The bones' moves as one run: what was read of the model is placed again at its end.
+        struct Run {
+            World& world;
+            explicit Run(World& w) : world(w) { world.beginPlacementRun(); }
+            ~Run() { world.placeRun(); }
+        } run(world());
+        const uint64_t deaths = Object::deaths();
         const bool recheck = deaths != bonesCheckedAt_;
         bonesCheckedAt_ = deaths;
         for (size_t i = 0; i < bones_.size(); ++i) {
             Bone& b = bones_[i];
-            if (i + 4 < bones_.size()) __builtin_prefetch(bones_[i + 4].transform);
             if (recheck) b.dead = !b.life->alive;
             if (b.dead) continue;
             if (b.touched[0]) b.transform->setLocalPosition(b.pos + b.remain[0] * b.restPos);

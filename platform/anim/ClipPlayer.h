@@ -124,10 +124,17 @@ public:
     // game time, then pose the bones.
     void advance(float dt);
     void apply();
+    // Asks the cache for the lists advance() and apply() read first.
+    void prefetch() const {
+        __builtin_prefetch(on_.data());
+        __builtin_prefetch(bones_.data());
+        __builtin_prefetch(names_.data());
+    }
 
 private:
     struct Bone {
         Transform* transform = nullptr;
+        const SceneObject* object = nullptr; // its owner, to ask the cache for it ahead
         std::shared_ptr<Liveness> life;
         Vec3 restPos{0}, restScale{1};
         Quat restRot{1, 0, 0, 0};
@@ -166,7 +173,7 @@ private:
     std::vector<int> shownPlaying_;
     int shownMain_ = -1;
     std::vector<Bone> bones_;
-    // SceneObject::deaths() when the bones were last asked whether they live: a crowd's
+    // Object::deaths() when the bones were last asked whether they live: a crowd's
     // thousands of bones are not each looked at every frame while nothing dies.
     uint64_t bonesCheckedAt_ = UINT64_MAX;
     std::vector<ClipState*> active_; // scratch, reused every frame

@@ -209,10 +209,14 @@ void AudioEngine::lateFrame() {
     backend_->advance(world_.clock().unscaledDeltaTime());
     // One pass that keeps what still plays: with a crowd firing, hundreds of shots end each
     // frame, and taking each out on its own would move the rest of the list every time.
+    // Sources are asked whether they live only when something has died since the last frame.
+    const uint64_t deaths = Object::deaths();
+    const bool recheck = deaths != voicesCheckedAt_;
+    voicesCheckedAt_ = deaths;
     size_t kept = 0;
     for (size_t i = 0; i < voices_.size(); ++i) {
         Voice& v = voices_[i];
-        if (v.source && !v.life->alive) {
+        if (v.source && recheck && !v.life->alive) {
             if (v.id) backend_->stop(v.id);
             continue;
         }

@@ -86,6 +86,7 @@ private:
     Vec3 listener_{0};
     bool paused_ = false;
     size_t streamsOpened_ = 0;
+    uint64_t voicesCheckedAt_ = UINT64_MAX; // Object::deaths() at the last look at the sources
 };
 
 // A sound played once at a point: the clip at `position`, heard with distance.

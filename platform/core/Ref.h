@@ -25,9 +25,9 @@ public:
     bool alive() const { return life_->alive; }
     const std::shared_ptr<Liveness>& liveness() const { return life_; }
 
-    // Objects (scene objects and components) that have died so far, in this process.
-    // Something that holds many objects, or reads a Ref many times a frame, asks whether its
-    // targets are still alive only when this has moved.
+    // Objects that have died so far, in this process. Whoever holds many references (a
+    // crowd's scripts, a clip player's bones) asks each whether it is alive only when this
+    // has moved since the last answer, rather than reading every one's flag every frame.
     static uint64_t deaths() { return deaths_.load(std::memory_order_relaxed); }
 
 protected:
@@ -55,31 +55,47 @@ public:
     Ref& operator=(const Ref& o) {
         ptr_ = o.ptr_;
         life_ = o.life_;
+        aliveAt_ = o.aliveAt_;
         if (o.label_) label_ = o.label_;
         return *this;
     }
     Ref(const Ref&) = default;
 
     T& get() const {
-        if (!ptr_ || !life_ || !life_->alive) throw MissingReference(label_ ? label_ : "reference");
+        if (!live()) throw MissingReference(label_ ? label_ : "reference");
         return *ptr_;
     }
     T* operator->() const { return &get(); }
     T& operator*() const { return get(); }
     // Null when unset or gone; never throws.
-    T* raw() const { return (ptr_ && life_ && life_->alive) ? ptr_ : nullptr; }
+    T* raw() const { return live() ? ptr_ : nullptr; }
     explicit operator bool() const { return raw() != nullptr; }
     bool operator==(const Ref& o) const { return raw() == o.raw(); }
     bool operator==(const T* p) const { return raw() == p; }
-    void reset() { ptr_ = nullptr; life_.reset(); }
+    void reset() {
+        ptr_ = nullptr;
+        life_.reset();
+        aliveAt_ = kNever;
+    }
 
     const char* label() const { return label_; }
     void setLabel(const char* l) { label_ = l; }
 
 private:
+    static constexpr uint64_t kNever = UINT64_MAX;
+    bool live() const {
+        if (!ptr_ || !life_) return false;
+        const uint64_t deaths = Object::deaths();
+        if (deaths == aliveAt_) return true; // nothing has died since it was last seen alive
+        if (!life_->alive) return false;
+        aliveAt_ = deaths;
+        return true;
+    }
+
     T* ptr_ = nullptr;
     std::shared_ptr<Liveness> life_;
     const char* label_ = nullptr;
+    mutable uint64_t aliveAt_ = kNever; // Object::deaths() when the target was last seen alive
 };
 
 // A Ref to a target its holder reads many times a frame (a rifleman's clip player): the

@@ -5,7 +5,6 @@
 #include "platform/core/Tag.h"
 #include "platform/core/Transform.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>

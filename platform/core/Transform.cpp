@@ -20,11 +20,17 @@ Transform* Transform::parent() const {
 // watched object in it is listed.
 void Transform::markDirty() {
     if (dirty_ && rotDirty_ && !observed_) return;
+    if (observed_) owner_.world().noteReread(*this);
     dirty_ = rotDirty_ = true;
     observed_ = false;
     ++version_;
     if (placementWatchers_) owner_.world().objectMoved(owner_);
-    for (SceneObject* c : owner_.children()) c->transform().markDirty();
+    const auto& children = owner_.children();
+    // Asked for together, then walked: in a crowd each child would otherwise come from memory
+    // only once the one before it is done.
+    if (children.size() > 1)
+        for (SceneObject* c : children) __builtin_prefetch(&c->transform());
+    for (SceneObject* c : children) c->transform().markDirty();
 }
 
 void Transform::observe() const {

@@ -52,6 +52,12 @@ public:
     void rotateAround(Vec3 point, Vec3 axis, float degrees);
     void lookAt(Vec3 target, Vec3 up = kUp);
 
+    // Asks the cache for the version and the world matrix ahead of a pass that reads them.
+    void prefetch() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&world_);
+    }
+
     // Bumped whenever the world placement of this object changes (also through a parent).
     uint64_t version() const {
         if (!observed_) observe();

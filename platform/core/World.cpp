@@ -418,6 +418,18 @@ void World::clearObjects(bool alsoKept) {
     timedDestroy_.clear();
 }
 
+void World::placeRun() {
+    placementRun_ = false;
+    // Parents come before their children (a move walks down), so each matrix is worked out
+    // once, from a parent already placed; reading the version marks it read again, for the
+    // next run.
+    for (Transform* t : rereads_) {
+        t->localToWorld();
+        (void)t->version();
+    }
+    rereads_.clear();
+}
+
 void World::takeMovedObjects(std::vector<SceneObject*>& out) {
     out.clear();
     out.swap(moved_);

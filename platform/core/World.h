@@ -155,6 +155,18 @@ public:
         if (o.transform_.placementWatchers_ > 0) --o.transform_.placementWatchers_;
     }
     bool hasMovedObjects() const { return !moved_.empty(); }
+
+    // Placements that someone had read since their last change and that a run of moves has
+    // changed again: the ones likely to be read again this frame. A writer of many moves (a
+    // clip player posing a model) starts a run, makes its moves, then places what is in the
+    // run at once, while the model is still in the cache; readers later in the frame (the
+    // visibility pass, a thousand models on) then find their matrices ready. Only moves made
+    // inside a run are kept, and a run ends within the writer's own call.
+    void beginPlacementRun() {
+        placementRun_ = true;
+        rereads_.clear();
+    }
+    void placeRun();
     // Swaps the list of watched objects that moved (live ones only) into `out`.
     void takeMovedObjects(std::vector<SceneObject*>& out);
 
@@ -242,6 +254,9 @@ public:
     // Internal: the SceneObject side of activation, naming and parenting.
     void objectRenamed(SceneObject& o, const std::string& oldName);
     void objectRetagged(SceneObject& o, const std::string& oldTag);
+    void noteReread(Transform& t) {
+        if (placementRun_) rereads_.push_back(&t);
+    }
     void objectMoved(SceneObject& o) {
         if (o.transform_.placementWatchers_ && !o.transform_.movedQueued_) {
             o.transform_.movedQueued_ = true;
@@ -348,6 +363,8 @@ private:
     bool quit_ = false;
     bool editorControls_ = false;
     std::vector<SceneObject*> moved_; // watched objects that moved, each once
+    bool placementRun_ = false;
+    std::vector<Transform*> rereads_; // of the placement run under way, parents first
     Micros fixedAccumulator_ = 0;
     double stepCarry_ = 0; // microseconds asked for by step() but not yet given
     std::vector<Component*> startScratch_;

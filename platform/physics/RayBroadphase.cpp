@@ -2,6 +2,8 @@
 
 #include "platform/physics/PhysicsWorld.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -32,6 +34,7 @@ btBroadphaseProxy* RayBroadphase::createProxy(const btVector3& aabbMin, const bt
     Slot& s = slots_[size_t(slot)];
     s.tree = treeFor(*o);
     s.leaf = trees_[s.tree].insert(btDbvtVolume::FromMM(aabbMin, aabbMax), o);
+    ++inserted_[s.tree];
     o->setUserIndex3(slot);
     return p;
 }
@@ -76,6 +79,21 @@ void RayBroadphase::refile(btCollisionObject& o) {
     trees_[s.tree].remove(s.leaf);
     s.tree = tree;
     s.leaf = trees_[tree].insert(v, &o);
+    ++inserted_[tree];
+}
+
+int RayBroadphase::rayTreeDepth() const {
+    int depth = 0;
+    for (const btDbvt& t : trees_)
+        if (t.m_root) depth = std::max(depth, btDbvt::maxdepth(t.m_root));
+    return depth;
+}
+
+void RayBroadphase::rebalance(int tree) {
+    btDbvt& t = trees_[tree];
+    if (inserted_[tree] < 16 || 2 * inserted_[tree] < t.m_leaves) return;
+    t.optimizeTopDown(); // the leaves stay the same nodes: the slots keep pointing at them
+    inserted_[tree] = 0;
 }
 
 void RayBroadphase::rayTest(const btVector3& from, const btVector3& to, btDbvt::ICollide& leaf, uint32_t layerMask,
@@ -89,10 +107,13 @@ void RayBroadphase::rayTest(const btVector3& from, const btVector3& to, btDbvt::
     const btScalar lambdaMax = dir.dot(to - from);
     // The walk sweeps a box from -slack to +slack along the ray, which grows every leaf by it.
     const btVector3 lo(-slack, -slack, -slack), hi(slack, slack, slack);
+    rebalance(Seen);
     trees_[Seen].rayTestInternal(trees_[Seen].m_root, from, to, inverse, signs, lambdaMax, lo, hi, stack_, leaf);
-    if ((layerMask >> kIgnoreRaycastLayer) & 1u)
+    if ((layerMask >> kIgnoreRaycastLayer) & 1u) {
+        rebalance(Unseen);
         trees_[Unseen].rayTestInternal(trees_[Unseen].m_root, from, to, inverse, signs, lambdaMax, lo, hi, stack_,
                                        leaf);
+    }
 }
 
 } // namespace platform

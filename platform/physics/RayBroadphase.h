@@ -39,8 +39,9 @@ public:
                  btScalar slack);
     using btDbvtBroadphase::rayTest;
 
-    // Objects in the ray trees, for tests.
+    // Objects in the ray trees, and the deepest leaf of them, for tests.
     size_t rayObjects() const { return slots_.size() - free_.size(); }
+    int rayTreeDepth() const;
 
 private:
     enum Tree { Seen, Unseen, TreeCount };
@@ -50,7 +51,13 @@ private:
     };
     static int treeFor(const btCollisionObject& o);
 
+    // Rebuilds a tree balanced when as many leaves came in since it was last built as it
+    // had then: leaves inserted one by one (a level loading, a crowd arriving) make a tree
+    // much deeper than it need be, and every ray walks it.
+    void rebalance(int tree);
+
     btDbvt trees_[TreeCount];
+    int inserted_[TreeCount] = {};
     std::vector<Slot> slots_; // indexed by the object's user index 3
     std::vector<int> free_;
     btAlignedObjectArray<const btDbvtNode*> stack_;

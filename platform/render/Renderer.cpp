@@ -150,7 +150,7 @@ void Renderer::updateVisibility() {
     // one leaves a gap, an added one comes at the end).
     for (size_t i = 0; i < seen_.size(); ++i) {
         Seen& s = seen_[i];
-        if (i + 8 < seen_.size()) __builtin_prefetch(seen_[i + 8].transform);
+        if (i + 8 < seen_.size()) seen_[i + 8].transform->prefetch(); // its version and matrix
         bool seen = false;
         if (s.active) {
             Renderable* r = renderables_[i];

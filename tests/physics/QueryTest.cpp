@@ -1,5 +1,7 @@
 #include "PhysicsFixture.h"
 
+#include "platform/physics/BulletState.h"
+
 #include "platform/render/Camera.h"
 
 namespace platform::test {
@@ -115,6 +117,22 @@ TEST_F(QueryTest, LayerMasksAndTriggers) {
     EXPECT_EQ(hit.object->name(), "Far");
     ASSERT_TRUE(phys.raycast({0, 0, 0}, {0, 0, 1}, hit, kUnlimited, 1u << 5, Triggers::Hit));
     EXPECT_EQ(hit.object->name(), "Near");
+}
+
+// A row of crates placed one after another builds a lopsided ray tree; the first ray after
+// rebuilds it balanced, and still finds the same crates.
+TEST_F(QueryTest, RayTreesAreRebuiltBalancedAfterManyArrivals) {
+    std::vector<SceneObject*> row;
+    for (int i = 0; i < 256; ++i) row.push_back(&box("Crate" + std::to_string(i), {float(i) * 2, 0, 5}, {1, 1, 1}));
+    w.step(0.02f);
+    RaycastHit hit;
+    ASSERT_TRUE(phys.raycast({100, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.object, row[50]);
+    EXPECT_LE(phys.impl().broadphase.rayTreeDepth(), 2 * 8 + 1);
+    for (int i : {0, 127, 255}) {
+        ASSERT_TRUE(phys.raycast({float(i) * 2, 0, 0}, {0, 0, 1}, hit));
+        EXPECT_EQ(hit.object, row[size_t(i)]);
+    }
 }
 
 // Rays keep what they never see (the ignore-raycast layer) in a tree of their own; an object
