@@ -98,26 +98,4 @@ private:
     mutable uint64_t aliveAt_ = kNever; // Object::deaths() when the target was last seen alive
 };
 
-// A Ref to a target its holder reads many times a frame (a rifleman's clip player): the
-// target is asked whether it lives only after some object has died since it was last asked,
-// so the read touches nothing of the target's.
-template <class T> class HeldRef {
-public:
-    HeldRef() = default;
-    explicit HeldRef(T* p) : ref_(p), ptr_(p), checkedAt_(Object::deaths()) {}
-    // Null when unset or gone; never throws.
-    T* raw() const {
-        const uint64_t deaths = Object::deaths();
-        if (ptr_ && checkedAt_ == deaths) return ptr_;
-        ptr_ = ref_.raw();
-        checkedAt_ = deaths;
-        return ptr_;
-    }
-
-private:
-    Ref<T> ref_;
-    mutable T* ptr_ = nullptr;
-    mutable uint64_t checkedAt_ = 0;
-};
-
 } // namespace platform

@@ -41,7 +41,7 @@ ClipPlayer& EnemyAI::clips() const {
     stance_ = {};
     auto* c = object().getComponent<ClipPlayer>();
     if (!c) throw MissingReference("ClipPlayer");
-    clips_ = HeldRef<ClipPlayer>(c);
+    clips_ = Ref<ClipPlayer>(c);
     return *c;
 }
 
@@ -82,7 +82,7 @@ void EnemyAI::adjustCollider() {
     if (!capsule) {
         capsule = object().getComponent<CapsuleCollider>();
         if (!capsule) throw MissingReference("CapsuleCollider");
-        capsule_ = HeldRef<CapsuleCollider>(capsule);
+        capsule_ = Ref<CapsuleCollider>(capsule);
     }
     const bool low = playing(stance_.fireSquat, "Fire_squat") ||
                      playing(stance_.standingToSquat, "From_standing_to_squat") ||
@@ -189,7 +189,7 @@ Routine EnemyAI::Attack() {
             if (!source) {
                 source = object().getComponent<AudioSource>();
                 if (!source) throw MissingReference("AudioSource");
-                gunshotSource_ = HeldRef<AudioSource>(source);
+                gunshotSource_ = Ref<AudioSource>(source);
             }
             source->playOneShot(gunFire, kGunshotVolume);
         }

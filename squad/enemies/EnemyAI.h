@@ -70,9 +70,9 @@ private:
     bool readyFire = false;
     // The object's clip player, capsule and audio source, asked for several times a frame:
     // looked up again only once they are gone.
-    mutable HeldRef<ClipPlayer> clips_;
-    HeldRef<CapsuleCollider> capsule_;
-    HeldRef<AudioSource> gunshotSource_;
+    mutable Ref<ClipPlayer> clips_;
+    Ref<CapsuleCollider> capsule_;
+    Ref<AudioSource> gunshotSource_;
     struct GreenCheck {
         const SceneObject* object = nullptr;
         uint64_t deaths = 0, attachments = 0;

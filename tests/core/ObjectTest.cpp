@@ -86,13 +86,13 @@ TEST_F(ObjectTest, DestroyedComponentGoesAtTheEndOfTheFrame) {
     EXPECT_TRUE(o.components().empty());
 }
 
-TEST_F(ObjectTest, HeldRefsSeeTheirTargetGoAloneOrWithItsObject) {
+TEST_F(ObjectTest, RefsSeeTheirTargetGoAloneOrWithItsObject) {
     SceneObject& a = createObject("A");
     SceneObject& b = createObject("B");
     SceneObject& bystander = createObject("Bystander");
     Recorder& ra = addRecorder(*this, a, j, "a");
     Recorder& rb = addRecorder(*this, b, j, "b");
-    const HeldRef<Recorder> held[] = {HeldRef<Recorder>(&ra), HeldRef<Recorder>(&rb)};
+    const Ref<Recorder> held[] = {Ref<Recorder>(&ra), Ref<Recorder>(&rb)};
     stepFrames(1);
     world().destroy(bystander);
     stepFrames(1);
@@ -105,7 +105,7 @@ TEST_F(ObjectTest, HeldRefsSeeTheirTargetGoAloneOrWithItsObject) {
     world().destroy(b);
     stepFrames(1);
     EXPECT_EQ(held[1].raw(), nullptr);
-    EXPECT_EQ(HeldRef<Recorder>().raw(), nullptr);
+    EXPECT_EQ(Ref<Recorder>().raw(), nullptr);
 }
 
 // ---------------------------------------------------------------- find
