@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/core/Ref.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include <string>
@@ -59,6 +60,11 @@ public:
     // Position of this component's GUI pass: lower depth is drawn on top and sees taps first.
     int guiDepth = 0;
 
+    // Components attached to objects so far, in this process. With Object::deaths() it tells
+    // a script that asks an object the same question about its components every frame
+    // whether the answer can have changed.
+    static uint64_t attachments() { return attachments_.load(std::memory_order_relaxed); }
+
 private:
     friend class SceneObject;
     friend class World;
@@ -72,6 +78,7 @@ private:
     bool ownerActive_ = true;     // the owner's activeInHierarchy, at hand for the frame's passes
     uint64_t order_ = 0;          // scene order
     uint32_t firstRoutine_ = UINT32_MAX; // the scheduler's list of this component's routines
+    static inline std::atomic<uint64_t> attachments_{0};
 };
 
 } // namespace platform

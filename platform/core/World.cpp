@@ -155,6 +155,7 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
 }
 
 void World::componentAttached(Component& c) {
+    Component::attachments_.fetch_add(1, std::memory_order_relaxed);
     if (!c.type_) c.type_ = registry_.find(std::type_index(typeid(c)));
     if (c.type_)
         for (auto& f : c.type_->fields)

@@ -143,7 +143,7 @@ void EnemyAI::fire(float drain, bool running) {
     startRoutine(Attack(), "Attack");
 
     float* health = nullptr;
-    if (hit.object->getComponent<PlayerHealthGreen>()) {
+    if (isGreen(*hit.object)) {
         health = &PlayerHealthGreen::myHealth;
     } else if (hit.object->getComponent<PlayerHealthBrown>()) {
         if (!running) log("decreasing health of Brown!");
@@ -159,6 +159,15 @@ void EnemyAI::fire(float drain, bool running) {
         health = &FireButton::MAX_HEALTH;
     }
     if (*health > 0 && timeScale() > 0) *health -= drain;
+}
+
+bool EnemyAI::isGreen(const SceneObject& o) {
+    GreenCheck& k = greenCheck_;
+    const uint64_t deaths = Object::deaths(), attachments = Component::attachments();
+    if (&o != k.object || deaths != k.deaths || attachments != k.attachments) {
+        k = {&o, deaths, attachments, o.getComponent<PlayerHealthGreen>() != nullptr};
+    }
+    return k.green;
 }
 
 Routine EnemyAI::Attack() {

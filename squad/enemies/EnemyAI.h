@@ -62,6 +62,9 @@ private:
     void adjustCollider();
     void turnToTarget();
     void fire(float drain, bool running);
+    // Whether the object carries Green's health script: asked of the same soldier every
+    // frame, so looked up again only when the object or some object's components changed.
+    bool isGreen(const SceneObject& o);
 
     Vec3 targetDir{0, 0, 1};
     bool readyFire = false;
@@ -70,6 +73,11 @@ private:
     mutable HeldRef<ClipPlayer> clips_;
     HeldRef<CapsuleCollider> capsule_;
     HeldRef<AudioSource> gunshotSource_;
+    struct GreenCheck {
+        const SceneObject* object = nullptr;
+        uint64_t deaths = 0, attachments = 0;
+        bool green = false;
+    } greenCheck_;
     // The states of the clips asked about every frame, of the clip player in clips_.
     struct StanceClips {
         const ClipState* fireSquat = nullptr;

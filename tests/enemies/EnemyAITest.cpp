@@ -106,6 +106,33 @@ TEST_F(EnemyAITest, ASoldierWithoutHealthScriptLosesTheScoreModeHealth) {
     FireButton::MAX_HEALTH = 1000;
 }
 
+// The soldier under fire is the same one frame after frame, but what he carries can change
+// between two of them: the drain follows his health script as it comes and goes.
+TEST_F(EnemyAITest, HealthScriptGivenToOrTakenFromTheSoldierUnderFire) {
+    SceneObject& s = w.createObject("Score Soldier");
+    s.setTag("PlayerSoldier");
+    s.transform().setPosition({0, 0, 10});
+    capsule(s);
+    rifleman({0, 0, 0}, false, &s);
+    FireButton::MAX_HEALTH = 1000;
+    frames(10);
+    const float score = FireButton::MAX_HEALTH;
+    EXPECT_LT(score, 1000);
+    EXPECT_NEAR(PlayerHealthGreen::myHealth, 1000, 1e-4);
+
+    PlayerHealthGreen& green = add<PlayerHealthGreen>(s);
+    frames(10);
+    EXPECT_NEAR(FireButton::MAX_HEALTH, score, 1e-4);
+    EXPECT_LT(PlayerHealthGreen::myHealth, 1000);
+
+    const float greenLeft = PlayerHealthGreen::myHealth;
+    w.destroy(green);
+    frames(10);
+    EXPECT_LT(FireButton::MAX_HEALTH, score);
+    EXPECT_NEAR(PlayerHealthGreen::myHealth, greenLeft, 0.81f); // the frame it went in at most
+    FireButton::MAX_HEALTH = 1000;
+}
+
 TEST_F(EnemyAITest, StaticGuardReportsHitsAndBrownByName) {
     SceneObject& brown = soldier({0, 0, 10}, false);
     rifleman({0, 0, 0}, false, &brown);
