@@ -7,6 +7,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/runtime/Engine.h"
+#include "tests/settings/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string dir = ::testing::TempDir() + "shippednavXXXXXX";
-        if (!::mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
-        path = dir;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 // The scene loaded as the game loads it, its built meshes kept in `cache`.
 struct Level {
@@ -86,13 +74,13 @@ TEST(ShippedNavMesh, EveryLevelOfTheBuildStartsWithTheMeshMadeWithTheGame) {
     for (const auto& name : build.at("scenes")) {
         const std::string scene = name.get<std::string>();
         SCOPED_TRACE(scene);
-        TempDir data, cache;
-        Level level(scene, data.path, cache.path / "navmesh", SQUAD_SHIPPED_NAV_DIR);
+        platform::testing::TempFolder data, cache;
+        Level level(scene, data.path, fs::path(cache.path) / "navmesh", SQUAD_SHIPPED_NAV_DIR);
         ASSERT_NE(level.nav, nullptr);
         EXPECT_TRUE(level.nav->lastBuild().ok);
         EXPECT_TRUE(level.nav->lastBuild().shipped) << "no mesh made with the game for this level's geometry";
         EXPECT_EQ(level.nav->buildCount(), 0);
-        EXPECT_FALSE(fs::exists(cache.path / "navmesh"));
+        EXPECT_FALSE(fs::exists(fs::path(cache.path) / "navmesh"));
     }
 }
 
@@ -115,7 +103,7 @@ TEST(ShippedNavMesh, TheBuilderMakesEveryLevelsMeshAsBefore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        TempDir data, cache;
+        platform::testing::TempFolder data, cache;
         Level level(c.scene, data.path, cache.path, "");
         ASSERT_NE(level.nav, nullptr);
         ASSERT_TRUE(level.nav->lastBuild().ok) << level.nav->lastBuild().error;
