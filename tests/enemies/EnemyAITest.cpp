@@ -11,6 +11,17 @@ class EnemyAITest : public EnemyWorld {
 protected:
     ClipPlayer& clipsOf(SceneObject& e) { return *e.getComponent<ClipPlayer>(); }
     EnemyAI& aiOf(SceneObject& e) { return *e.getComponent<EnemyAI>(); }
+    // The score mode's one soldier, with no health script, 10 m in front of a static guard
+    // firing at him; the fire button's health full.
+    SceneObject& scoreSoldierUnderFire() {
+        SceneObject& s = w.createObject("Score Soldier");
+        s.setTag("PlayerSoldier");
+        s.transform().setPosition({0, 0, 10});
+        capsule(s);
+        rifleman({0, 0, 0}, false, &s);
+        FireButton::MAX_HEALTH = 1000;
+        return s;
+    }
 };
 
 TEST_F(EnemyAITest, RunningEnemyRunsFightsOrGivesUpByDistance) {
@@ -90,12 +101,7 @@ TEST_F(EnemyAITest, BrownsBodyColliderDrainsOneAFrameEvenWithTimeStopped) {
 // The score mode's one soldier carries neither health script: enemy fire drains the fire
 // button's health instead, the same per frame, and never while time stands still.
 TEST_F(EnemyAITest, ASoldierWithoutHealthScriptLosesTheScoreModeHealth) {
-    SceneObject& s = w.createObject("Score Soldier");
-    s.setTag("PlayerSoldier");
-    s.transform().setPosition({0, 0, 10});
-    capsule(s);
-    rifleman({0, 0, 0}, false, &s);
-    FireButton::MAX_HEALTH = 1000;
+    scoreSoldierUnderFire();
     frames(100);
     EXPECT_NEAR(FireButton::MAX_HEALTH, 1000 - 80, 1e-2);
     EXPECT_NEAR(PlayerHealthGreen::myHealth, 1000, 1e-4);
@@ -109,12 +115,7 @@ TEST_F(EnemyAITest, ASoldierWithoutHealthScriptLosesTheScoreModeHealth) {
 // The soldier under fire is the same one frame after frame, but what he carries can change
 // between two of them: the drain follows his health script as it comes and goes.
 TEST_F(EnemyAITest, HealthScriptGivenToOrTakenFromTheSoldierUnderFire) {
-    SceneObject& s = w.createObject("Score Soldier");
-    s.setTag("PlayerSoldier");
-    s.transform().setPosition({0, 0, 10});
-    capsule(s);
-    rifleman({0, 0, 0}, false, &s);
-    FireButton::MAX_HEALTH = 1000;
+    SceneObject& s = scoreSoldierUnderFire();
     frames(10);
     const float score = FireButton::MAX_HEALTH;
     EXPECT_LT(score, 1000);
