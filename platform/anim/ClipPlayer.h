@@ -133,9 +133,7 @@ public:
 
 private:
     struct Bone {
-        Transform* transform = nullptr;
-        const SceneObject* object = nullptr; // its owner, to ask the cache for it ahead
-        std::shared_ptr<Liveness> life;
+        SceneObject* object = nullptr;        std::shared_ptr<Liveness> life;
         Vec3 restPos{0}, restScale{1};
         Quat restRot{1, 0, 0, 0};
         Vec3 pos{0}, scale{0};

@@ -91,8 +91,6 @@ public:
 private:
     friend class World;
     friend class Transform;
-    // Refs see it gone from now on; counted in deaths().
-    void markDead() { Object::markDead(); }
     // Sets the flags of this subtree and lists the objects whose flag changed.
     void updateActiveInHierarchy(bool parentActive, std::vector<std::pair<SceneObject*, bool>>& changed);
 
