@@ -344,12 +344,13 @@ void ClipPlayer::bind(ClipState& s) {
                                 path + "\", which the model does not have");
             continue;
         }
-        const Transform* t = &target->transform();
+        Transform* t = &target->transform();
         int index = -1;
         for (size_t b = 0; b < bones_.size(); ++b)
-            if (bones_[b].object == target && bones_[b].life->alive) index = static_cast<int>(b);
+            if (bones_[b].transform == t && bones_[b].life->alive) index = static_cast<int>(b);
         if (index < 0) {
             Bone bone;
+            bone.transform = t;
             bone.object = target;
             bone.life = target->liveness();
             bone.restPos = t->localPosition();
@@ -393,7 +394,7 @@ void ClipPlayer::apply() {
     // one after another.
     for (const Bone& b : bones_) {
         __builtin_prefetch(b.object);
-        __builtin_prefetch(&b.object->transform());
+        __builtin_prefetch(b.transform);
     }
     active_.clear();
     for (uint32_t k : on_)
@@ -466,10 +467,9 @@ void ClipPlayer::apply() {
             Bone& b = bones_[i];
             if (recheck) b.dead = !b.life->alive;
             if (b.dead) continue;
-            Transform& t = b.object->transform();
-            if (b.touched[0]) t.setLocalPosition(b.pos + b.remain[0] * b.restPos);
-            if (b.touched[2]) t.setLocalScale(b.scale + b.remain[2] * b.restScale);
-            if (b.touched[1]) t.setLocalRotation(glm::normalize(b.rot + b.remain[1] * b.restRot));
+            if (b.touched[0]) b.transform->setLocalPosition(b.pos + b.remain[0] * b.restPos);
+            if (b.touched[2]) b.transform->setLocalScale(b.scale + b.remain[2] * b.restScale);
+            if (b.touched[1]) b.transform->setLocalRotation(glm::normalize(b.rot + b.remain[1] * b.restRot));
         }
     }
     // A Once clip that ran past its end has shown its last frame and stops now.

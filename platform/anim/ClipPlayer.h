@@ -133,7 +133,12 @@ public:
 
 private:
     struct Bone {
-        SceneObject* object = nullptr;        std::shared_ptr<Liveness> life;
+        Transform* transform = nullptr;
+        // Its owner. Both pointers are kept: the cache is asked for both lines ahead, before
+        // anyone knows whether the bone still lives, so neither address may be worked out
+        // from the other (that would read a freed object).
+        const SceneObject* object = nullptr;
+        std::shared_ptr<Liveness> life;
         Vec3 restPos{0}, restScale{1};
         Quat restRot{1, 0, 0, 0};
         Vec3 pos{0}, scale{0};
