@@ -25,12 +25,7 @@ void Transform::markDirty() {
     observed_ = false;
     ++version_;
     if (placementWatchers_) owner_.world().objectMoved(owner_);
-    const auto& children = owner_.children();
-    // Asked for together, then walked: in a crowd each child would otherwise come from memory
-    // only once the one before it is done.
-    if (children.size() > 1)
-        for (SceneObject* c : children) __builtin_prefetch(&c->transform());
-    for (SceneObject* c : children) c->transform().markDirty();
+    for (SceneObject* c = owner_.firstChild_; c; c = c->nextSibling_) c->transform_.markDirty();
 }
 
 void Transform::observe() const {
