@@ -217,13 +217,16 @@ bool ClipPlayer::play(std::string_view name, PlayMode mode) {
 }
 
 bool ClipPlayer::play(ClipId id, PlayMode mode) {
-    ClipState* s = at(id);
-    if (!s) return false;
     // Played again while it already plays alone at full weight (a rifleman asks every frame):
     // nothing would change, so nothing is written.
-    if (on_.size() == 1 && on_[0].state == s && s->weight == 1 && s->targetWeight_ == 1 && s->fadeRate_ == 0 &&
-        !s->endAfterSample_ && !s->stopWhenFaded_ && shownMain_ == id.index && shownPlaying_.size() == 1)
-        return true;
+    if (on_.size() == 1 && static_cast<int>(on_[0].index) == id.index) {
+        const ClipState& o = *on_[0].state;
+        if (o.weight == 1 && o.targetWeight_ == 1 && o.fadeRate_ == 0 && !o.endAfterSample_ && !o.stopWhenFaded_ &&
+            shownMain_ == id.index && shownPlaying_.size() == 1)
+            return true;
+    }
+    ClipState* s = at(id);
+    if (!s) return false;
     for (size_t k = on_.size(); k-- > 0;) { // stopping one takes it off the list
         ClipState& o = *on_[k].state;
         if (&o != s && (mode == PlayMode::StopAll || o.layer == s->layer)) stopState(o);

@@ -52,13 +52,13 @@ bool EnemyAI::playing(ClipId& id, std::string_view name) const {
 }
 
 void EnemyAI::play(ClipId& id, const ClipRef& ref) {
-    ClipPlayer& c = clips();
-    if (ref.empty()) return; // as the player's own play of an empty reference
-    if (!ref.path.empty()) {
-        c.play(ref);
+    ClipPlayer& c = clips(); // first: a new clip player empties the handles
+    if (id) { // only a clip name's is kept
+        c.play(id);
         return;
     }
-    if (!id) id = c.id(ref.name);
+    if (ref.empty()) return; // as the player's own play of an empty reference
+    if (ref.path.empty()) id = c.id(ref.name);
     if (id)
         c.play(id);
     else

@@ -74,6 +74,13 @@ private:
     // The object's clip player, capsule and audio source, asked for several times a frame:
     // looked up again only once they are gone.
     mutable Ref<ClipPlayer> clips_;
+    // The handles of the clips asked about or played every frame, of the clip player in clips_
+    // (beside it: read in the same frames).
+    struct ClipIds {
+        ClipId fireSquat, standingToSquat, squatReady, dying;
+        ClipId run, attack, fireReady;
+    };
+    mutable ClipIds ids_;
     Ref<CapsuleCollider> capsule_;
     Ref<AudioSource> gunshotSource_;
     struct GreenCheck {
@@ -81,12 +88,6 @@ private:
         uint64_t deaths = 0, attachments = 0;
         bool green = false;
     } greenCheck_;
-    // The handles of the clips asked about or played every frame, of the clip player in clips_.
-    struct ClipIds {
-        ClipId fireSquat, standingToSquat, squatReady, dying;
-        ClipId run, attack, fireReady;
-    };
-    mutable ClipIds ids_;
 };
 
 } // namespace game
