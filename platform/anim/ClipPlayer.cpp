@@ -115,6 +115,7 @@ ClipState& ClipPlayer::addClip(std::shared_ptr<const KeyframeClip> c, std::strin
         states_.emplace_back();
         s = &states_.back();
         s->index_ = static_cast<uint32_t>(states_.size() - 1);
+        byIndex_.push_back(s);
         s->name = std::move(name);
         names_.push_back({nameHash(s->name), static_cast<uint32_t>(namePool_.size()), static_cast<uint32_t>(s->name.size())});
         namePool_ += s->name;
@@ -143,7 +144,14 @@ int ClipPlayer::indexOf(std::string_view name) const {
 
 const ClipState* ClipPlayer::find(std::string_view name) const {
     const int i = indexOf(name);
-    return i < 0 ? nullptr : &states_[static_cast<size_t>(i)];
+    return i < 0 ? nullptr : byIndex_[static_cast<size_t>(i)];
+}
+
+bool ClipPlayer::playingAt(int index) const {
+    if (index < 0) return false;
+    const uint32_t i = static_cast<uint32_t>(index);
+    auto it = std::lower_bound(on_.begin(), on_.end(), i, [](const On& o, uint32_t k) { return o.index < k; });
+    return it != on_.end() && it->index == i;
 }
 
 void ClipPlayer::reportMissing(std::string_view name) {
@@ -177,7 +185,9 @@ std::string ClipPlayer::resolveRef(const ClipRef& ref) {
 void ClipPlayer::startState(ClipState& s, float weight) {
     if (!s.enabled_) {
         s.enabled_ = true;
-        on_.insert(std::lower_bound(on_.begin(), on_.end(), s.index_), s.index_);
+        auto it = std::lower_bound(on_.begin(), on_.end(), s.index_, [](const On& o, uint32_t k) { return o.index < k; });
+        on_.insert(it, On{&s, s.index_});
+        if (s.index_ < 64) onMask_ |= uint64_t{1} << s.index_;
         s.time = s.speed < 0 ? s.clip->length : 0;
         s.fresh_ = true;
         s.weight = weight;
@@ -188,7 +198,10 @@ void ClipPlayer::startState(ClipState& s, float weight) {
 }
 
 void ClipPlayer::stopState(ClipState& s) {
-    if (s.enabled_) on_.erase(std::lower_bound(on_.begin(), on_.end(), s.index_));
+    if (s.enabled_) {
+        on_.erase(std::lower_bound(on_.begin(), on_.end(), s.index_, [](const On& o, uint32_t k) { return o.index < k; }));
+        if (s.index_ < 64) onMask_ &= ~(uint64_t{1} << s.index_);
+    }
     s.enabled_ = false;
     s.time = 0;
     s.weight = 0;
@@ -200,9 +213,22 @@ void ClipPlayer::stopState(ClipState& s) {
 
 bool ClipPlayer::play(std::string_view name, PlayMode mode) {
     ClipState* s = state(name);
+    return s && play(ClipId{static_cast<int>(s->index_)}, mode);
+}
+
+bool ClipPlayer::play(ClipId id, PlayMode mode) {
+    // Played again while it already plays alone at full weight (a rifleman asks every frame):
+    // nothing would change, so nothing is written.
+    if (on_.size() == 1 && static_cast<int>(on_[0].index) == id.index) {
+        const ClipState& o = *on_[0].state;
+        if (o.weight == 1 && o.targetWeight_ == 1 && o.fadeRate_ == 0 && !o.endAfterSample_ && !o.stopWhenFaded_ &&
+            shownMain_ == id.index && shownPlaying_.size() == 1)
+            return true;
+    }
+    ClipState* s = at(id);
     if (!s) return false;
     for (size_t k = on_.size(); k-- > 0;) { // stopping one takes it off the list
-        ClipState& o = states_[on_[k]];
+        ClipState& o = *on_[k].state;
         if (&o != s && (mode == PlayMode::StopAll || o.layer == s->layer)) stopState(o);
     }
     startState(*s, 1);
@@ -226,10 +252,16 @@ bool ClipPlayer::play() {
 bool ClipPlayer::crossFade(std::string_view name, float seconds, PlayMode mode) {
     if (!(seconds > 0)) return play(name, mode);
     ClipState* s = state(name);
+    return s && crossFade(ClipId{static_cast<int>(s->index_)}, seconds, mode);
+}
+
+bool ClipPlayer::crossFade(ClipId id, float seconds, PlayMode mode) {
+    if (!(seconds > 0)) return play(id, mode);
+    ClipState* s = at(id);
     if (!s) return false;
     const float rate = 1.0f / seconds;
-    for (uint32_t k : on_) {
-        ClipState& o = states_[k];
+    for (const On& k : on_) {
+        ClipState& o = *k.state;
         if (&o == s || !(mode == PlayMode::StopAll || o.layer == s->layer)) continue;
         o.targetWeight_ = 0;
         o.fadeRate_ = rate;
@@ -249,6 +281,13 @@ bool ClipPlayer::crossFade(const ClipRef& ref, float seconds, PlayMode mode) {
 
 void ClipPlayer::stop(std::string_view name) {
     if (ClipState* s = state(name)) {
+        stopState(*s);
+        refreshReadouts();
+    }
+}
+
+void ClipPlayer::stop(ClipId id) {
+    if (ClipState* s = at(id)) {
         stopState(*s);
         refreshReadouts();
     }
@@ -307,14 +346,19 @@ float ClipPlayer::weight(std::string_view name) const {
 
 void ClipPlayer::refreshReadouts() {
     // Compared by state, rewritten only when something changed: steady playback neither
-    // allocates nor compares names.
+    // allocates nor compares names. One clip or none (most frames of most players) is told
+    // from the lists alone, without reading the states.
+    if (on_.size() <= 1) {
+        const int only = on_.empty() ? -1 : static_cast<int>(on_[0].index);
+        if (shownMain_ == only && shownPlaying_.size() == on_.size()) return;
+    }
     size_t n = 0;
     bool same = true;
     int main = -1;
     const ClipState* best = nullptr;
-    for (uint32_t k : on_) {
-        const ClipState& s = states_[k];
-        const int at = static_cast<int>(k);
+    for (const On& k : on_) {
+        const ClipState& s = *k.state;
+        const int at = static_cast<int>(k.index);
         if (n >= shownPlaying_.size() || shownPlaying_[n] != at) same = false;
         ++n;
         if (!best || s.layer > best->layer || (s.layer == best->layer && s.weight > best->weight)) best = &s, main = at;
@@ -323,7 +367,7 @@ void ClipPlayer::refreshReadouts() {
         auto& names = playing.value;
         names.clear();
         shownPlaying_.clear();
-        for (uint32_t k : on_) names.push_back(states_[k].name), shownPlaying_.push_back(static_cast<int>(k));
+        for (const On& k : on_) names.push_back(k.state->name), shownPlaying_.push_back(static_cast<int>(k.index));
     }
     if (main != shownMain_) {
         shownMain_ = main;
@@ -335,7 +379,8 @@ void ClipPlayer::refreshReadouts() {
 
 void ClipPlayer::bind(ClipState& s) {
     s.bound_ = true;
-    s.trackBones_.assign(s.clip->tracks.size(), -1);
+    s.linkAt_ = static_cast<uint32_t>(links_.size());
+    std::vector<RestPose> rest; // the list with the bones added here, when there are any
     for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
         const std::string& path = s.clip->tracks[i].path;
         SceneObject* target = path.empty() ? &object() : object().findChild(path);
@@ -347,25 +392,39 @@ void ClipPlayer::bind(ClipState& s) {
         Transform* t = &target->transform();
         int index = -1;
         for (size_t b = 0; b < bones_.size(); ++b)
-            if (bones_[b].transform == t && bones_[b].life->alive) index = static_cast<int>(b);
+            if (bones_[b].transform == t && lives_[b]->alive) index = static_cast<int>(b);
         if (index < 0) {
             Bone bone;
             bone.transform = t;
             bone.object = target;
-            bone.life = target->liveness();
-            bone.restPos = t->localPosition();
-            bone.restRot = t->localRotation();
-            bone.restScale = t->localScale();
-            bones_.push_back(std::move(bone));
+            if (rest.empty() && rest_) rest = *rest_;
+            rest.push_back({t->localPosition(), t->localRotation(), t->localScale()});
+            bones_.push_back(bone);
+            lives_.push_back(target->liveness());
+            mix_.emplace_back();
             index = static_cast<int>(bones_.size()) - 1;
         }
-        s.trackBones_[i] = index;
+        links_.push_back({static_cast<uint32_t>(index), static_cast<uint32_t>(i)});
     }
+    s.linkCount_ = static_cast<uint16_t>(links_.size() - s.linkAt_);
+    if (rest.size() == bones_.size() && !rest.empty()) {
+        Animation* anim = world().findService<Animation>();
+        rest_ = anim ? anim->sharedPoses(std::move(rest)) : std::make_shared<const std::vector<RestPose>>(std::move(rest));
+    }
+    // Tracks of distinct bones blend the same in any order; in bone order, a clip playing alone
+    // poses the bones in the order a blend of several does.
+    auto first = links_.begin() + s.linkAt_, last = links_.end();
+    std::vector<Link> sorted(first, last);
+    std::sort(sorted.begin(), sorted.end(), [](const Link& a, const Link& b) { return a.bone < b.bone; });
+    s.distinct_ = std::adjacent_find(sorted.begin(), sorted.end(), [](const Link& a, const Link& b) {
+                      return a.bone == b.bone;
+                  }) == sorted.end();
+    if (s.distinct_) std::copy(sorted.begin(), sorted.end(), first);
 }
 
 void ClipPlayer::advance(float dt) {
-    for (uint32_t k : on_) {
-        ClipState& s = states_[k];
+    for (const On& k : on_) {
+        ClipState& s = *k.state;
         if (s.fresh_) {
             s.fresh_ = false;
         } else {
@@ -396,64 +455,11 @@ void ClipPlayer::apply() {
         __builtin_prefetch(b.object);
         __builtin_prefetch(b.transform);
     }
-    active_.clear();
-    for (uint32_t k : on_)
-        if (states_[k].clip) active_.push_back(&states_[k]);
-    if (!active_.empty()) {
-        // Higher layers first, clip-list order within a layer; an insertion sort keeps it stable
-        // without the scratch buffer a library stable sort allocates.
-        for (size_t i = 1; i < active_.size(); ++i) {
-            ClipState* key = active_[i];
-            size_t j = i;
-            for (; j > 0 && active_[j - 1]->layer < key->layer; --j) active_[j] = active_[j - 1];
-            active_[j] = key;
-        }
-        for (auto& b : bones_) {
-            b.pos = Vec3(0);
-            b.scale = Vec3(0);
-            b.rot = Quat(0, 0, 0, 0);
-            for (int c = 0; c < 3; ++c) b.remain[c] = 1, b.touched[c] = false;
-        }
-        // Layer by layer from the top: a layer takes what its clips ask of the weight still
-        // free on each bone, and what is left goes to the layers below (then the rest pose).
-        for (size_t first = 0; first < active_.size();) {
-            size_t end = first;
-            while (end < active_.size() && active_[end]->layer == active_[first]->layer) ++end;
-            for (auto& b : bones_)
-                for (int c = 0; c < 3; ++c) b.layerSum[c] = 0;
-            for (size_t i = first; i < end; ++i) {
-                const ClipState& s = *active_[i];
-                for (size_t t = 0; t < s.trackBones_.size(); ++t) {
-                    if (s.trackBones_[t] < 0) continue;
-                    const ClipTrack& tr = s.clip->tracks[t];
-                    Bone& b = bones_[static_cast<size_t>(s.trackBones_[t])];
-                    if (!tr.position.empty()) b.layerSum[0] += s.weight, b.touched[0] = true;
-                    if (!tr.rotation.empty()) b.layerSum[1] += s.weight, b.touched[1] = true;
-                    if (!tr.scale.empty()) b.layerSum[2] += s.weight, b.touched[2] = true;
-                }
-            }
-            for (size_t i = first; i < end; ++i) {
-                const ClipState& s = *active_[i];
-                bool finished = false;
-                const float ct = wrapClipTime(s.time, s.clip->length, s.wrapMode, finished, s.speed < 0);
-                for (size_t t = 0; t < s.trackBones_.size(); ++t) {
-                    if (s.trackBones_[t] < 0) continue;
-                    const ClipTrack& tr = s.clip->tracks[t];
-                    Bone& b = bones_[static_cast<size_t>(s.trackBones_[t])];
-                    auto share = [&](int c) { return b.remain[c] * s.weight / std::max(b.layerSum[c], 1.0f); };
-                    if (!tr.position.empty()) b.pos += share(0) * KeyframeClip::sample(tr.position, ct);
-                    if (!tr.scale.empty()) b.scale += share(2) * KeyframeClip::sample(tr.scale, ct);
-                    if (!tr.rotation.empty()) {
-                        Quat q = KeyframeClip::sample(tr.rotation, ct);
-                        if (glm::dot(q, b.restRot) < 0) q = -q; // one hemisphere, so sums blend
-                        b.rot += share(1) * q;
-                    }
-                }
-            }
-            for (auto& b : bones_)
-                for (int c = 0; c < 3; ++c) b.remain[c] *= 1 - std::min(b.layerSum[c], 1.0f);
-            first = end;
-        }
+    size_t withClip = 0;
+    ClipState* only = nullptr;
+    for (const On& k : on_)
+        if (k.state->clip) ++withClip, only = k.state;
+    if (withClip > 0) {
         // The bones' moves as one run: what was read of the model is placed again at its end.
         struct Run {
             World& world;
@@ -461,27 +467,132 @@ void ClipPlayer::apply() {
             ~Run() { world.placeRun(); }
         } run(world());
         const uint64_t deaths = Object::deaths();
-        const bool recheck = deaths != bonesCheckedAt_;
-        bonesCheckedAt_ = deaths;
-        for (size_t i = 0; i < bones_.size(); ++i) {
-            Bone& b = bones_[i];
-            if (recheck) b.dead = !b.life->alive;
-            if (b.dead) continue;
-            if (b.touched[0]) b.transform->setLocalPosition(b.pos + b.remain[0] * b.restPos);
-            if (b.touched[2]) b.transform->setLocalScale(b.scale + b.remain[2] * b.restScale);
-            if (b.touched[1]) b.transform->setLocalRotation(glm::normalize(b.rot + b.remain[1] * b.restRot));
+        if (deaths != bonesCheckedAt_) {
+            bonesCheckedAt_ = deaths;
+            for (size_t i = 0; i < bones_.size(); ++i) bones_[i].dead = !lives_[i]->alive;
         }
+        if (withClip == 1 && only->distinct_)
+            applyOne(*only);
+        else
+            applyBlend();
     }
     // A Once clip that ran past its end has shown its last frame and stops now.
     bool stopped = false;
     for (size_t k = on_.size(); k-- > 0;) {
-        ClipState& s = states_[on_[k]];
+        ClipState& s = *on_[k].state;
         if (s.endAfterSample_) {
             stopState(s);
             stopped = true;
         }
     }
-    if (stopped || !active_.empty()) refreshReadouts();
+    if (stopped || withClip > 0) refreshReadouts();
+}
+
+// One clip alone, no two of its tracks on the same bone: each bone is worked out from its one
+// track, in registers, with the very operations of a blend (the same floats come out), and
+// only the bones the clip animates are read.
+void ClipPlayer::applyOne(ClipState& s) {
+    bool finished = false;
+    const float ct = wrapClipTime(s.time, s.clip->length, s.wrapMode, finished, s.speed < 0);
+    const float w = s.weight;
+    const Link* links = links_.data() + s.linkAt_;
+    const RestPose* rests = restPoses();
+    for (size_t l = 0; l < s.linkCount_; ++l) {
+        const ClipTrack& tr = s.clip->tracks[links[l].track];
+        const Bone& b = bones_[links[l].bone];
+        if (b.dead) continue;
+        const RestPose& r = rests[links[l].bone];
+        const bool touched[3] = {!tr.position.empty(), !tr.rotation.empty(), !tr.scale.empty()};
+        float layerSum[3] = {0, 0, 0};
+        for (int c = 0; c < 3; ++c)
+            if (touched[c]) layerSum[c] += w;
+        float remain[3] = {1, 1, 1};
+        auto share = [&](int c) { return remain[c] * w / std::max(layerSum[c], 1.0f); };
+        Vec3 pos(0), scale(0);
+        Quat rot(0, 0, 0, 0);
+        if (touched[0]) pos += share(0) * KeyframeClip::sample(tr.position, ct);
+        if (touched[2]) scale += share(2) * KeyframeClip::sample(tr.scale, ct);
+        if (touched[1]) {
+            Quat q = KeyframeClip::sample(tr.rotation, ct);
+            if (glm::dot(q, r.rot) < 0) q = -q;
+            rot += share(1) * q;
+        }
+        for (int c = 0; c < 3; ++c) remain[c] *= 1 - std::min(layerSum[c], 1.0f);
+        if (touched[0]) b.transform->setLocalPosition(pos + remain[0] * r.pos);
+        if (touched[2]) b.transform->setLocalScale(scale + remain[2] * r.scale);
+        if (touched[1]) b.transform->setLocalRotation(glm::normalize(rot + remain[1] * r.rot));
+    }
+}
+
+void ClipPlayer::applyBlend() {
+    active_.clear();
+    for (const On& k : on_)
+        if (k.state->clip) active_.push_back(k.state);
+    // Higher layers first, clip-list order within a layer; an insertion sort keeps it stable
+    // without the scratch buffer a library stable sort allocates.
+    for (size_t i = 1; i < active_.size(); ++i) {
+        ClipState* key = active_[i];
+        size_t j = i;
+        for (; j > 0 && active_[j - 1]->layer < key->layer; --j) active_[j] = active_[j - 1];
+        active_[j] = key;
+    }
+    for (auto& m : mix_) {
+        m.pos = Vec3(0);
+        m.scale = Vec3(0);
+        m.rot = Quat(0, 0, 0, 0);
+        for (int c = 0; c < 3; ++c) m.remain[c] = 1, m.touched[c] = false;
+    }
+    // Layer by layer from the top: a layer takes what its clips ask of the weight still
+    // free on each bone, and what is left goes to the layers below (then the rest pose).
+    for (size_t first = 0; first < active_.size();) {
+        size_t end = first;
+        while (end < active_.size() && active_[end]->layer == active_[first]->layer) ++end;
+        for (auto& m : mix_)
+            for (int c = 0; c < 3; ++c) m.layerSum[c] = 0;
+        for (size_t i = first; i < end; ++i) {
+            const ClipState& s = *active_[i];
+            const Link* links = links_.data() + s.linkAt_;
+            for (size_t l = 0; l < s.linkCount_; ++l) {
+                const ClipTrack& tr = s.clip->tracks[links[l].track];
+                Mix& m = mix_[links[l].bone];
+                if (!tr.position.empty()) m.layerSum[0] += s.weight, m.touched[0] = true;
+                if (!tr.rotation.empty()) m.layerSum[1] += s.weight, m.touched[1] = true;
+                if (!tr.scale.empty()) m.layerSum[2] += s.weight, m.touched[2] = true;
+            }
+        }
+        for (size_t i = first; i < end; ++i) {
+            const ClipState& s = *active_[i];
+            bool finished = false;
+            const float ct = wrapClipTime(s.time, s.clip->length, s.wrapMode, finished, s.speed < 0);
+            const Link* links = links_.data() + s.linkAt_;
+            for (size_t l = 0; l < s.linkCount_; ++l) {
+                const ClipTrack& tr = s.clip->tracks[links[l].track];
+                Mix& m = mix_[links[l].bone];
+                const RestPose& r = restPoses()[links[l].bone];
+                auto share = [&](int c) { return m.remain[c] * s.weight / std::max(m.layerSum[c], 1.0f); };
+                if (!tr.position.empty()) m.pos += share(0) * KeyframeClip::sample(tr.position, ct);
+                if (!tr.scale.empty()) m.scale += share(2) * KeyframeClip::sample(tr.scale, ct);
+                if (!tr.rotation.empty()) {
+                    Quat q = KeyframeClip::sample(tr.rotation, ct);
+                    if (glm::dot(q, r.rot) < 0) q = -q; // one hemisphere, so sums blend
+                    m.rot += share(1) * q;
+                }
+            }
+        }
+        for (auto& m : mix_)
+            for (int c = 0; c < 3; ++c) m.remain[c] *= 1 - std::min(m.layerSum[c], 1.0f);
+        first = end;
+    }
+    const RestPose* rests = restPoses();
+    for (size_t i = 0; i < bones_.size(); ++i) {
+        const Bone& b = bones_[i];
+        const Mix& m = mix_[i];
+        const RestPose& r = rests[i];
+        if (b.dead) continue;
+        if (m.touched[0]) b.transform->setLocalPosition(m.pos + m.remain[0] * r.pos);
+        if (m.touched[2]) b.transform->setLocalScale(m.scale + m.remain[2] * r.scale);
+        if (m.touched[1]) b.transform->setLocalRotation(glm::normalize(m.rot + m.remain[1] * r.rot));
+    }
 }
 
 } // namespace platform

@@ -45,9 +45,9 @@ template <> struct FieldCodec<ClipRef> {
 // Which clips a play or cross-fade stops.
 enum class PlayMode { StopAll, StopSameLayer };
 
-// One clip of a ClipPlayer and how it plays.
-struct ClipState {
-    std::string name; // fixed once the clip is added
+// One clip of a ClipPlayer and how it plays. What the frame reads of a playing clip comes
+// first, in one cache line; the name, read only by lookups and readouts, after it.
+struct alignas(64) ClipState {
     std::shared_ptr<const KeyframeClip> clip;
     int layer = 0;
     float speed = 1;
@@ -66,12 +66,50 @@ private:
     bool stopWhenFaded_ = false;
     float targetWeight_ = 1;
     float fadeRate_ = 0;         // weight per second; 0 = no fade
+    uint32_t index_ = 0;         // place in the player's clip list
+    // Its tracks' bones, a run of the player's links (see ClipPlayer::Link).
+    uint32_t linkAt_ = 0;
+    uint16_t linkCount_ = 0;
     bool bound_ = false;
-    uint32_t index_ = 0;          // place in the player's clip list
-    std::vector<int> trackBones_; // bone index per track, -1 when the model lacks it
+    bool distinct_ = false; // no two tracks animate the same bone: the links are in bone order
+
+public:
+    std::string name; // fixed once the clip is added
 };
 
-class ClipPlayer : public Component {
+// A clip of one ClipPlayer by its place in the player's clip list: asked for once by name, it
+// lets the calls a script makes every frame skip hashing and comparing the name. It stays valid
+// as long as the player (clips are never taken off a model). Empty: no such clip.
+struct ClipId {
+    int index = -1;
+    explicit operator bool() const { return index >= 0; }
+};
+
+class alignas(64) ClipPlayer : public Component {
+    // What a frame reads of every player, right after the component's own part (the player
+    // is aligned to a cache line, so these share the line after the component's first):
+    // which clips play, as bits for the first 64 clips and as a list in clip-list order (what
+    // the frame's passes and the play calls walk, rather than every clip a model has), and the
+    // bones it poses.
+    uint64_t onMask_ = 0;
+    struct On {
+        ClipState* state;
+        uint32_t index;
+    };
+    std::vector<On> on_;
+    struct Bone {
+        Transform* transform = nullptr;
+        // Its owner. Both pointers are kept: the cache is asked for both lines ahead, before
+        // anyone knows whether the bone still lives, so neither address may be worked out
+        // from the other (that would read a freed object).
+        const SceneObject* object = nullptr;
+        bool dead = false; // its object is gone (known since the last check)
+    };
+    std::vector<Bone> bones_;
+    // The bones' rest poses, in the same order: one list shared by every copy of a model
+    // (see Animation::sharedPoses), so a crowd reads it from the cache.
+    std::shared_ptr<const std::vector<RestPose>> rest_;
+
 public:
     // Designer fields.
     std::vector<ClipEntry> clips;
@@ -99,16 +137,28 @@ public:
     // (logged once per name) when the clip is unknown.
     bool play(std::string_view name, PlayMode mode = PlayMode::StopAll);
     bool play(const ClipRef& ref, PlayMode mode = PlayMode::StopAll);
+    bool play(ClipId id, PlayMode mode = PlayMode::StopAll);
     bool play(); // the default clip
     // Blends to the clip over `seconds`, fading the clips that `mode` stops out over the same
     // time; they stop when their weight reaches 0.
     bool crossFade(std::string_view name, float seconds, PlayMode mode = PlayMode::StopAll);
     bool crossFade(const ClipRef& ref, float seconds, PlayMode mode = PlayMode::StopAll);
+    bool crossFade(ClipId id, float seconds, PlayMode mode = PlayMode::StopAll);
     void stop(std::string_view name);
+    void stop(ClipId id);
     void stopAll();
     bool isPlaying(std::string_view name) const;
     bool isPlaying(const ClipRef& ref) const;
+    bool isPlaying(ClipId id) const {
+        const uint32_t i = static_cast<uint32_t>(id.index);
+        if (i < 64) return (onMask_ >> i) & 1;
+        return playingAt(id.index);
+    }
     bool isPlaying() const; // any clip
+    // The handle of a clip by name; empty (and nothing logged) when the model has no such clip.
+    // A handle is for the player that gave it; the calls taking one do nothing for an empty
+    // handle (play and crossFade return false) and log nothing.
+    ClipId id(std::string_view name) const { return {indexOf(name)}; }
 
     // Per-clip settings and time; unknown names are logged once and ignored.
     void setLayer(std::string_view name, int layer);
@@ -128,29 +178,28 @@ public:
     void prefetch() const {
         __builtin_prefetch(on_.data());
         __builtin_prefetch(bones_.data());
-        __builtin_prefetch(names_.data());
+        __builtin_prefetch(links_.data());
     }
 
 private:
-    struct Bone {
-        Transform* transform = nullptr;
-        // Its owner. Both pointers are kept: the cache is asked for both lines ahead, before
-        // anyone knows whether the bone still lives, so neither address may be worked out
-        // from the other (that would read a freed object).
-        const SceneObject* object = nullptr;
-        std::shared_ptr<Liveness> life;
-        Vec3 restPos{0}, restScale{1};
-        Quat restRot{1, 0, 0, 0};
+    // A track of a clip and the bone it animates.
+    struct Link {
+        uint32_t bone;
+        uint32_t track;
+    };
+    // What several clips blend into a bone before it is posed: scratch of the frames in which
+    // more than one clip plays.
+    struct Mix {
         Vec3 pos{0}, scale{0};
         Quat rot{0, 0, 0, 0};
         float remain[3] = {1, 1, 1};   // weight still free, per channel (position, rotation, scale)
         float layerSum[3] = {0, 0, 0}; // weight asked by the current layer
         bool touched[3] = {false, false, false}; // some playing clip animates the channel
-        bool dead = false; // its object is gone (known since the last check)
     };
 
     ClipState* find(std::string_view name);
-    bool playingAt(int index) const { return index >= 0 && std::binary_search(on_.begin(), on_.end(), static_cast<uint32_t>(index)); }
+    bool playingAt(int index) const;
+    ClipState* at(ClipId id) { return id.index >= 0 && static_cast<size_t>(id.index) < byIndex_.size() ? byIndex_[static_cast<size_t>(id.index)] : nullptr; }
     const ClipState* find(std::string_view name) const;
     void reportMissing(std::string_view name);
     std::string resolveRef(const ClipRef& ref);
@@ -158,11 +207,22 @@ private:
     void stopState(ClipState& s);
     void bind(ClipState& s);
     void refreshReadouts();
+    void applyOne(ClipState& s);
+    void applyBlend();
+
+    const RestPose* restPoses() const { return rest_ ? rest_->data() : nullptr; }
+
+    // Read by the frame too: the track links of the playing clips, when the bones were last
+    // asked whether they live (Object::deaths() then: a crowd's thousands of bones are not
+    // each looked at every frame while nothing dies) and what the readouts show.
+    std::vector<Link> links_;
+    uint64_t bonesCheckedAt_ = UINT64_MAX;
+    // The states `playing` and `current` show now (indices into states_; -1: none).
+    int shownMain_ = -1;
+    std::vector<int> shownPlaying_;
+    std::vector<ClipState*> byIndex_; // states_ by index, one look-up away
 
     std::deque<ClipState> states_;
-    // The playing states' indices, in clip-list order: what the frame's passes and the
-    // scripts' play calls walk, rather than every clip a model has.
-    std::vector<uint32_t> on_;
     // Each state's name, in the same order, as a hash and a place in one string of all the
     // names: a lookup by name (scripts ask several times a frame whether a clip plays) reads
     // these two and the playing list, not the states.
@@ -172,14 +232,9 @@ private:
     std::vector<Name> names_;
     std::string namePool_;
     int indexOf(std::string_view name) const; // -1: none
-    // The states `playing` and `current` show now (indices into states_; -1: none).
-    std::vector<int> shownPlaying_;
-    int shownMain_ = -1;
-    std::vector<Bone> bones_;
-    // Object::deaths() when the bones were last asked whether they live: a crowd's
-    // thousands of bones are not each looked at every frame while nothing dies.
-    uint64_t bonesCheckedAt_ = UINT64_MAX;
-    std::vector<ClipState*> active_; // scratch, reused every frame
+    std::vector<std::shared_ptr<Liveness>> lives_; // per bone
+    std::vector<Mix> mix_;                         // per bone, scratch
+    std::vector<ClipState*> active_;               // scratch, reused every frame
     std::vector<std::string> missingLogged_;
     bool loaded_ = false;
 };

@@ -137,34 +137,34 @@ bool rayShape(const ColliderShape& s, Vec3 origin, Vec3 dir, float maxDist, floa
 bool rayMesh(const ColliderState& s, const glm::dvec3& origin, const glm::dvec3& dir, double maxDist, double& t,
              glm::dvec3& normal);
 
-// Ray query: Bullet's broadphase tree finds what lies along the ray, and every shape is then
-// tested exactly by us, with the ray kept in double precision. Bullet's own ray-versus-convex
-// cast is slower and misjudges grazing rays by millimetres to centimetres; its triangle test
-// accepts points up to a ten-thousandth of a triangle's size beyond its edges (2 cm on a
-// 200 m ground triangle) and turns normals wrongly under a stretched scale. Derived classes
-// say which objects count and take the hits.
-struct ExactRayCallback {
+// Ray query: our ray tree finds what lies along the ray, and every shape is then tested
+// exactly by us, with the ray kept in double precision. Bullet's own ray-versus-convex cast is
+// slower and misjudges grazing rays by millimetres to centimetres; its triangle test accepts
+// points up to a ten-thousandth of a triangle's size beyond its edges (2 cm on a 200 m ground
+// triangle) and turns normals wrongly under a stretched scale. Derived classes say which
+// objects count, take the hits and say how far a hit can still count.
+struct ExactRayCallback : RayLeafVisitor {
     glm::dvec3 origin, dir;
     float len;
     const btCollisionObject* object = nullptr; // set by derived classes once something is hit
     // `direction` need not be unit length.
     ExactRayCallback(Vec3 o, Vec3 direction, float l) : origin(o), dir(glm::normalize(glm::dvec3(direction))), len(l) {}
     Vec3 pointAt(float t) const { return Vec3(origin + dir * double(t)); }
-    virtual ~ExactRayCallback() = default;
-    // The stretch of the ray being walked (distances from `origin`).
-    float pieceFrom = 0, pieceTo = 0;
-    virtual bool wanted(const btCollisionObject* co) const = 0;
+    // Read off the leaf (layer, flags), so that objects left out cost no look at them.
+    virtual bool wanted(const RayLeaf& leaf) const = 0;
     virtual void hit(const btCollisionObject* co, float t, Vec3 normal) = 0;
-    // Tests one object the tree walk met: a primitive along the whole ray (it costs the same),
-    // a mesh along the walked piece only (a later piece meets the mesh again if it reaches on).
-    void visit(const btCollisionObject* co);
+    // Only hits nearer than this can still count (the nearest so far, for a nearest-hit query).
+    virtual float reach() const { return len; }
+    // Tests one object the tree walk met, up to the reach.
+    float visit(const RayLeaf& leaf) override;
 };
 
-// Walks the ray trees that `layerMask` can see along the callback's ray from distance `from`
-// to `to` and visits what they hold there. The walk looks a millimetre wider than the ray: a
-// resting object's leaf is exactly as large as its shape, and a ray that lies in the plane of
-// a box's face (or grazes it within rounding) would pass the leaf, and the box, by.
-void exactRayTest(RayBroadphase& broadphase, ExactRayCallback& cb, float from, float to, uint32_t layerMask);
+// Walks the ray trees that `layerMask` can see along the callback's ray, nearer boxes first
+// and no further than its reach, and tests what they hold there. The walk looks a millimetre
+// wider than the ray: a resting object's leaf is exactly as large as its shape, and a ray that
+// lies in the plane of a box's face (or grazes it within rounding) would pass the leaf, and
+// the box, by.
+void exactRayTest(RayBroadphase& broadphase, ExactRayCallback& cb, uint32_t layerMask);
 
 // Takes every joint off a body before it leaves the physics world for good.
 void dropJointsOf(btDiscreteDynamicsWorld& world, btRigidBody& body);

@@ -96,10 +96,11 @@ struct Probe : ExactRayCallback {
     Vec3 normal{0};
     Probe(Vec3 o, Vec3 d, float l, const btCollisionObject* s, const SceneObject* w)
         : ExactRayCallback(o, d, l), self(s), owner(w) {}
-    bool wanted(const btCollisionObject* co) const override { return solidForController(co, self, owner); }
+    bool wanted(const RayLeaf& leaf) const override { return solidForController(leaf.object, self, owner); }
     void hit(const btCollisionObject* co, float t, Vec3 n) override {
         if (t < best) best = t, normal = n, object = co;
     }
+    float reach() const override { return std::min(len, best); }
 };
 
 // Deepest penetration of the capsule into solid geometry.
@@ -185,7 +186,7 @@ struct Mover {
     bool ray(Vec3 from, Vec3 delta, float& distance, Vec3& normal) const {
         const float len = glm::length(delta);
         Probe cb(from, delta / len, len, &self, owner);
-        exactRayTest(static_cast<RayBroadphase&>(*world.getBroadphase()), cb, 0, len, kAllLayers);
+        exactRayTest(static_cast<RayBroadphase&>(*world.getBroadphase()), cb, kAllLayers);
         if (!cb.object) return false;
         distance = cb.best;
         normal = cb.normal;

@@ -58,6 +58,12 @@ bool passes(const btCollisionObject* co, uint32_t mask, Triggers triggers) {
     return true;
 }
 
+// The same, from what the ray tree keeps of the object.
+bool passes(const RayLeaf& leaf, uint32_t mask, Triggers triggers) {
+    if (!leaf.state || !((mask >> leaf.layer) & 1u)) return false;
+    return !((leaf.flags & kFlagTrigger) && triggers == Triggers::Ignore);
+}
+
 Vec3 worldNormal(const btCollisionObject* co, const btVector3& n, bool inWorld) {
     Vec3 v = inWorld ? toVec(n) : toVec(co->getWorldTransform().getBasis() * n);
     const float l = glm::length(v);
@@ -70,7 +76,8 @@ struct ClosestRay : ExactRayCallback {
     float best = INFINITY;
     Vec3 normal{0};
     ClosestRay(Vec3 o, Vec3 d, float l, uint32_t m, Triggers t) : ExactRayCallback(o, d, l), mask(m), triggers(t) {}
-    bool wanted(const btCollisionObject* co) const override { return passes(co, mask, triggers); }
+    bool wanted(const RayLeaf& leaf) const override { return passes(leaf, mask, triggers); }
+    float reach() const override { return std::min(len, best); }
     void hit(const btCollisionObject* co, float t, Vec3 n) override {
         if (t < best) {
             best = t;
@@ -86,7 +93,7 @@ struct AllRays : ExactRayCallback {
     std::vector<RaycastHit>& out;
     AllRays(Vec3 o, Vec3 d, float l, uint32_t m, Triggers t, std::vector<RaycastHit>& v)
         : ExactRayCallback(o, d, l), mask(m), triggers(t), out(v) {}
-    bool wanted(const btCollisionObject* co) const override { return passes(co, mask, triggers); }
+    bool wanted(const RayLeaf& leaf) const override { return passes(leaf, mask, triggers); }
     void hit(const btCollisionObject* co, float t, Vec3 n) override {
         Collider* c = colliderOf(co);
         for (RaycastHit& h : out)
@@ -589,6 +596,7 @@ struct PhysicsSync {
             body.setUserPointer(chosen);
             body.setUserIndex(chosen ? chosen->layer() : 0);
             body.setUserIndex2(chosen && chosen->isTrigger() ? kFlagTrigger : 0);
+            m.broadphase.refile(body); // the ray tree's copy of all three, if it stays in the world
             bs.collider = chosen;
             if (keep) {
                 // Pairs keep no state of the old shape; the new one is met afresh this step.
@@ -889,35 +897,21 @@ float PhysicsWorld::rayLength(Vec3 origin, Vec3 d, float maxDistance, float infl
     return std::min(maxDistance, exit + 0.01f);
 }
 
-void ExactRayCallback::visit(const btCollisionObject* co) {
-    if (!wanted(co)) return;
-    const ColliderState& s = colliderOf(co)->physicsState();
+float ExactRayCallback::visit(const RayLeaf& leaf) {
+    if (!leaf.state || !wanted(leaf)) return reach();
+    const ColliderState& s = *leaf.state;
+    const float r = reach();
     double t;
     glm::dvec3 n;
-    if (s.shape.kind == ColliderShape::Kind::Mesh) {
-        const double from = pieceFrom;
-        if (rayMesh(s, origin + dir * from, dir, double(pieceTo) - from, t, n)) hit(co, float(from + t), Vec3(n));
-    } else if (rayShape(s.shape, origin, dir, len, t, n)) {
-        hit(co, float(t), Vec3(n));
-    }
+    const bool met = s.shape.kind == ColliderShape::Kind::Mesh ? rayMesh(s, origin, dir, r, t, n)
+                                                                : rayShape(s.shape, origin, dir, r, t, n);
+    if (met) hit(leaf.object, float(t), Vec3(n));
+    return reach();
 }
 
-namespace {
-
-struct ExactRayLeaf : btDbvt::ICollide {
-    ExactRayCallback& cb;
-    explicit ExactRayLeaf(ExactRayCallback& c) : cb(c) {}
-    void Process(const btDbvtNode* leaf) override { cb.visit(static_cast<const btCollisionObject*>(leaf->data)); }
-};
-
-} // namespace
-
-void exactRayTest(RayBroadphase& broadphase, ExactRayCallback& cb, float from, float to, uint32_t layerMask) {
+void exactRayTest(RayBroadphase& broadphase, ExactRayCallback& cb, uint32_t layerMask) {
     constexpr float kSlack = 1e-3f;
-    cb.pieceFrom = from;
-    cb.pieceTo = to;
-    ExactRayLeaf leaf(cb);
-    broadphase.rayTest(toBt(cb.pointAt(from)), toBt(cb.pointAt(to)), leaf, layerMask, kSlack);
+    broadphase.rayTest(toBt(Vec3(cb.origin)), toBt(Vec3(cb.dir)), cb.len, cb, layerMask, kSlack);
 }
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
@@ -928,18 +922,9 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     const float len = rayLength(origin, d, maxDistance, 0);
     if (len <= 0) return false;
     ClosestRay cb(origin, direction, len, layerMask, triggers);
-    // Bullet's tree walk meets everything along the ray, nearest or not: a long ray through a
-    // crowd would test every rifleman on its line. Going out in growing pieces, the walk stops
-    // with the first piece that holds the nearest hit. Whatever has a hit inside a piece
-    // overlaps it, so nothing nearer is missed; the pieces overlap a little against rounding.
-    constexpr float kFirstPiece = 4.0f, kGrowth = 4.0f, kOverlap = 1e-3f;
-    float from = 0, to = std::min(len, kFirstPiece);
-    for (;;) {
-        exactRayTest(impl_->broadphase, cb, from, to, layerMask);
-        if ((cb.object && cb.best <= to) || to >= len) break;
-        from = std::max(0.0f, to - kOverlap);
-        to = std::min(len, to * kGrowth);
-    }
+    // Nearer boxes first, and none beyond the nearest hit so far: a long ray through a crowd
+    // tests the few riflemen at its near end, not every one on its line.
+    exactRayTest(impl_->broadphase, cb, layerMask);
     if (!cb.object || cb.best > maxDistance) return false;
     Collider* c = colliderOf(cb.object);
     hit = {cb.pointAt(cb.best), cb.normal, cb.best, c, &c->object()};
@@ -968,7 +953,7 @@ size_t PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, std::vector<Raycast
     const float len = rayLength(origin, d, maxDistance, 0);
     if (len <= 0) return 0;
     AllRays cb(origin, direction, len, layerMask, triggers, out);
-    exactRayTest(impl_->broadphase, cb, 0, len, layerMask);
+    exactRayTest(impl_->broadphase, cb, layerMask);
     std::erase_if(out, [&](const RaycastHit& h) { return h.distance > maxDistance; });
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out.size();

@@ -1,6 +1,6 @@
 #include "platform/physics/RayBroadphase.h"
 
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/BulletState.h"
 
 #include <algorithm>
 
@@ -13,6 +13,11 @@ namespace {
 constexpr btScalar kLeafMargin = 0.05f;
 
 } // namespace
+
+RayLeaf RayBroadphase::leafFor(const btCollisionObject& o) {
+    const Collider* c = colliderOf(&o);
+    return {&o, c ? &c->physicsState() : nullptr, o.getUserIndex(), o.getUserIndex2()};
+}
 
 int RayBroadphase::treeFor(const btCollisionObject& o) {
     // Without a collider behind it nothing can count as hit.
@@ -33,8 +38,7 @@ btBroadphaseProxy* RayBroadphase::createProxy(const btVector3& aabbMin, const bt
     }
     Slot& s = slots_[size_t(slot)];
     s.tree = treeFor(*o);
-    s.leaf = trees_[s.tree].insert(btDbvtVolume::FromMM(aabbMin, aabbMax), o);
-    ++inserted_[s.tree];
+    s.handle = trees_[s.tree].insert(aabbMin, aabbMax, leafFor(*o));
     o->setUserIndex3(slot);
     return p;
 }
@@ -42,10 +46,10 @@ btBroadphaseProxy* RayBroadphase::createProxy(const btVector3& aabbMin, const bt
 void RayBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     const int slot = o->getUserIndex3();
-    if (slot >= 0 && size_t(slot) < slots_.size() && slots_[size_t(slot)].leaf) {
+    if (slot >= 0 && size_t(slot) < slots_.size() && slots_[size_t(slot)].handle >= 0) {
         Slot& s = slots_[size_t(slot)];
-        trees_[s.tree].remove(s.leaf);
-        s.leaf = nullptr;
+        trees_[s.tree].remove(s.handle);
+        s.handle = -1;
         free_.push_back(slot);
     }
     o->setUserIndex3(-1);
@@ -62,8 +66,7 @@ void RayBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, 
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (o->getUserIndex3() < 0) return;
     Slot& s = slots_[size_t(o->getUserIndex3())];
-    btDbvtVolume v = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    trees_[s.tree].update(s.leaf, v, kLeafMargin);
+    trees_[s.tree].move(s.handle, aabbMin, aabbMax, kLeafMargin);
 }
 
 void RayBroadphase::restage(btCollisionObject& o, btDispatcher* dispatcher) {
@@ -74,46 +77,27 @@ void RayBroadphase::refile(btCollisionObject& o) {
     if (!o.getBroadphaseHandle() || o.getUserIndex3() < 0) return;
     Slot& s = slots_[size_t(o.getUserIndex3())];
     const int tree = treeFor(o);
-    if (tree == s.tree) return;
-    const btDbvtVolume v = s.leaf->volume;
-    trees_[s.tree].remove(s.leaf);
+    if (tree == s.tree) {
+        trees_[tree].setLeaf(s.handle, leafFor(o));
+        return;
+    }
+    btVector3 lo, hi;
+    trees_[s.tree].box(s.handle, lo, hi);
+    trees_[s.tree].remove(s.handle);
     s.tree = tree;
-    s.leaf = trees_[tree].insert(v, &o);
-    ++inserted_[tree];
+    s.handle = trees_[tree].insert(lo, hi, leafFor(o));
 }
 
-int RayBroadphase::rayTreeDepth() const {
+int RayBroadphase::rayTreeDepth() {
     int depth = 0;
-    for (const btDbvt& t : trees_)
-        if (t.m_root) depth = std::max(depth, btDbvt::maxdepth(t.m_root));
+    for (RayTree& t : trees_) depth = std::max(depth, t.depth());
     return depth;
 }
 
-void RayBroadphase::rebalance(int tree) {
-    btDbvt& t = trees_[tree];
-    if (inserted_[tree] < 16 || 2 * inserted_[tree] < t.m_leaves) return;
-    t.optimizeTopDown(); // the leaves stay the same nodes: the slots keep pointing at them
-    inserted_[tree] = 0;
-}
-
-void RayBroadphase::rayTest(const btVector3& from, const btVector3& to, btDbvt::ICollide& leaf, uint32_t layerMask,
-                            btScalar slack) {
-    // As Bullet sets up its own walk.
-    btVector3 dir = to - from;
-    dir.normalize();
-    btVector3 inverse;
-    for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-    unsigned int signs[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
-    const btScalar lambdaMax = dir.dot(to - from);
-    // The walk sweeps a box from -slack to +slack along the ray, which grows every leaf by it.
-    const btVector3 lo(-slack, -slack, -slack), hi(slack, slack, slack);
-    rebalance(Seen);
-    trees_[Seen].rayTestInternal(trees_[Seen].m_root, from, to, inverse, signs, lambdaMax, lo, hi, stack_, leaf);
-    if ((layerMask >> kIgnoreRaycastLayer) & 1u) {
-        rebalance(Unseen);
-        trees_[Unseen].rayTestInternal(trees_[Unseen].m_root, from, to, inverse, signs, lambdaMax, lo, hi, stack_,
-                                       leaf);
-    }
+void RayBroadphase::rayTest(const btVector3& from, const btVector3& dir, float reach, RayLeafVisitor& visitor,
+                            uint32_t layerMask, btScalar slack) {
+    reach = trees_[Seen].walk(from, dir, reach, slack, visitor);
+    if ((layerMask >> kIgnoreRaycastLayer) & 1u) trees_[Unseen].walk(from, dir, reach, slack, visitor);
 }
 
 } // namespace platform

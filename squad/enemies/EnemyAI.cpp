@@ -38,25 +38,31 @@ const Tag kPlayerSoldier("PlayerSoldier");
 
 ClipPlayer& EnemyAI::clips() const {
     if (ClipPlayer* c = clips_.raw()) return *c;
-    stance_ = {};
+    ids_ = {};
     auto* c = object().getComponent<ClipPlayer>();
     if (!c) throw MissingReference("ClipPlayer");
     clips_ = Ref<ClipPlayer>(c);
     return *c;
 }
 
-bool EnemyAI::playing(const ClipState*& state, std::string_view name) const {
-    if (!state) {
-        const ClipPlayer& c = clips();
-        if (!c.hasClip(name)) return false;
-        // A clip's state stays where it is for as long as its player.
-        for (const ClipState& s : c.states())
-            if (s.name == name) {
-                state = &s;
-                break;
-            }
+bool EnemyAI::playing(ClipId& id, std::string_view name) const {
+    const ClipPlayer& c = clips();
+    if (!id) id = c.id(name);
+    return c.isPlaying(id);
+}
+
+void EnemyAI::play(ClipId& id, const ClipRef& ref) {
+    ClipPlayer& c = clips(); // first: a new clip player empties the handles
+    if (id) { // only a clip name's is kept
+        c.play(id);
+        return;
     }
-    return state->playing();
+    if (ref.empty()) return; // as the player's own play of an empty reference
+    if (ref.path.empty()) id = c.id(ref.name);
+    if (id)
+        c.play(id);
+    else
+        c.play(ref);
 }
 
 void EnemyAI::start() {
@@ -84,9 +90,9 @@ void EnemyAI::adjustCollider() {
         if (!capsule) throw MissingReference("CapsuleCollider");
         capsule_ = Ref<CapsuleCollider>(capsule);
     }
-    const bool low = playing(stance_.fireSquat, "Fire_squat") ||
-                     playing(stance_.standingToSquat, "From_standing_to_squat") ||
-                     playing(stance_.squatReady, "Squat_ready");
+    const bool low = playing(ids_.fireSquat, "Fire_squat") ||
+                     playing(ids_.standingToSquat, "From_standing_to_squat") ||
+                     playing(ids_.squatReady, "Squat_ready");
     const float height = low ? kCrouchedHeight : kStandingHeight;
     Vec3 centre = capsule->center();
     centre.y = low ? kCrouchedCentre : kStandingCentre;
@@ -98,26 +104,28 @@ void EnemyAI::adjustCollider() {
 void EnemyAI::update() {
     ClipPlayer& c = clips();
     adjustCollider();
-    if (playing(stance_.dying, "Daying_on_belt") && !attackAnim.empty()) c.stop(attackAnim.name);
+    if (playing(ids_.dying, "Daying_on_belt") && !attackAnim.empty()) c.stop(attackAnim.name);
 
     if (isMovingEnemy) {
         const float d = glm::distance(target->transform().position(), transform().position());
         if (d >= static_cast<float>(runningStartingDistance)) {
-            if (!fireReadyAnim.empty()) c.play(fireReadyAnim);
+            if (!fireReadyAnim.empty()) play(ids_.fireReady, fireReadyAnim);
             startRoutine(BackToPatrol(), "BackToPatrol");
             return;
         }
         if (d >= attackDist) {
             readyFire = false;
-            c.play(runAnim);
+            play(ids_.run, runAnim);
             return;
         }
         turnToTarget();
-        if (!readyFire && !fireReadyAnim.empty() && !c.isPlaying(runAnim)) c.play(fireReadyAnim);
+        if (!readyFire && !fireReadyAnim.empty() &&
+            !(runAnim.path.empty() ? playing(ids_.run, runAnim.name) : c.isPlaying(runAnim)))
+            play(ids_.fireReady, fireReadyAnim);
         fire(kRunningDrain, true);
     } else if (isStaticEnemy) {
         turnToTarget();
-        if (!readyFire && !fireReadyAnim.empty()) c.play(fireReadyAnim);
+        if (!readyFire && !fireReadyAnim.empty()) play(ids_.fireReady, fireReadyAnim);
         fire(kStaticDrain, false);
     }
 }
@@ -172,13 +180,13 @@ bool EnemyAI::isGreen(const SceneObject& o) {
 
 Routine EnemyAI::Attack() {
     clips();
-    if (playing(stance_.dying, "Daying_on_belt")) {
+    if (playing(ids_.dying, "Daying_on_belt")) {
         muzzleFlash->setActive(false);
         co_return;
     }
     readyFire = true;
     co_await WaitSeconds{kAimDelay};
-    if (readyFire) clips().play(attackAnim);
+    if (readyFire) play(ids_.attack, attackAnim);
     muzzleFlash->setActive(true);
     if (!gunFire.empty() && allowGunFire) {
         allowGunFire = false;
@@ -205,7 +213,7 @@ Routine EnemyAI::BackToPatrol() {
 void EnemyAI::BeReadyToAttack() {
     readyFire = false;
     muzzleFlash->setActive(false);
-    if (!fireReadyAnim.empty()) clips().play(fireReadyAnim);
+    if (!fireReadyAnim.empty()) play(ids_.fireReady, fireReadyAnim);
 }
 
 void EnemyAI::allowGunFireTrue() {

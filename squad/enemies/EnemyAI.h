@@ -56,9 +56,12 @@ public:
 
 private:
     ClipPlayer& clips() const;
-    // Whether the clip of that name plays: the state is found once per clip player and then
-    // read directly (a clip that is not there yet is looked for again on every ask).
-    bool playing(const ClipState*& state, std::string_view name) const;
+    // Whether the clip of that name plays: its handle is found once per clip player and then
+    // used (a clip that is not there yet is looked for again on every ask).
+    bool playing(ClipId& id, std::string_view name) const;
+    // Plays a designer's clip by its handle, found the same way; clip files and missing clips
+    // go through the clip player's own play, which adds the file or logs the name.
+    void play(ClipId& id, const ClipRef& ref);
     void adjustCollider();
     void turnToTarget();
     void fire(float drain, bool running);
@@ -71,6 +74,13 @@ private:
     // The object's clip player, capsule and audio source, asked for several times a frame:
     // looked up again only once they are gone.
     mutable Ref<ClipPlayer> clips_;
+    // The handles of the clips asked about or played every frame, of the clip player in clips_
+    // (beside it: read in the same frames).
+    struct ClipIds {
+        ClipId fireSquat, standingToSquat, squatReady, dying;
+        ClipId run, attack, fireReady;
+    };
+    mutable ClipIds ids_;
     Ref<CapsuleCollider> capsule_;
     Ref<AudioSource> gunshotSource_;
     struct GreenCheck {
@@ -78,14 +88,6 @@ private:
         uint64_t deaths = 0, attachments = 0;
         bool green = false;
     } greenCheck_;
-    // The states of the clips asked about every frame, of the clip player in clips_.
-    struct StanceClips {
-        const ClipState* fireSquat = nullptr;
-        const ClipState* standingToSquat = nullptr;
-        const ClipState* squatReady = nullptr;
-        const ClipState* dying = nullptr;
-    };
-    mutable StanceClips stance_;
 };
 
 } // namespace game

@@ -91,6 +91,86 @@ TEST_F(ClipPlayerTest, ClipsWhoseNamesShareAHashStayApart) {
     EXPECT_FALSE(player->hasClip("H8ab"));
 }
 
+// Scripts keep a clip's handle and play and ask by it every frame.
+TEST_F(ClipPlayerTest, HandlesPlayStopAndAskAsNamesDo) {
+    const ClipId hold = player->id("Hold"), zero = player->id("Zero");
+    ASSERT_TRUE(hold && zero);
+    EXPECT_FALSE(player->id("Nope"));
+    EXPECT_TRUE(player->play(hold));
+    EXPECT_TRUE(player->isPlaying(hold));
+    EXPECT_FALSE(player->isPlaying(zero));
+    EXPECT_TRUE(player->crossFade(zero, 0.5f));
+    frames(5);
+    EXPECT_FALSE(player->isPlaying(hold));
+    EXPECT_TRUE(player->isPlaying("Zero"));
+    player->stop(zero);
+    EXPECT_FALSE(player->isPlaying(zero));
+    EXPECT_TRUE(player->playing.value.empty());
+
+    // An empty handle does nothing and logs nothing.
+    EXPECT_FALSE(player->play(ClipId{}));
+    EXPECT_FALSE(player->crossFade(ClipId{}, 0.2f));
+    player->stop(ClipId{});
+    EXPECT_FALSE(player->isPlaying(ClipId{}));
+    EXPECT_EQ(w.log().count("ClipPlayer"), 0u);
+
+    // A clip added again under its name keeps its handle.
+    player->addClip(makeClip(kArmOnly), "Hold");
+    EXPECT_EQ(player->id("Hold").index, hold.index);
+    player->play(hold);
+    frames(1);
+    EXPECT_FLOAT_EQ(armX(), -3);
+
+    // Past the first 64 clips, too.
+    for (int i = 0; i < 70; ++i) player->addClip(makeClip(kZero), "Extra" + std::to_string(i));
+    const ClipId last = player->id("Extra69");
+    ASSERT_GE(last.index, 64);
+    player->play(last);
+    EXPECT_TRUE(player->isPlaying(last));
+    EXPECT_FALSE(player->isPlaying(hold));
+    EXPECT_FALSE(player->isPlaying(player->id("Extra68")));
+    frames(1);
+    EXPECT_FLOAT_EQ(armX(), 0);
+    player->play(hold);
+    EXPECT_FALSE(player->isPlaying(last));
+}
+
+// A clip playing alone at part weight leaves the rest to the pose the bones had; playing it
+// again at that point brings it in at once, and its readouts follow every change.
+TEST_F(ClipPlayerTest, AClipAloneBlendsWithTheRestPoseUntilItIsFullyIn) {
+    arm->transform().setLocalPosition({4, 0, 0});
+    player->crossFade("Hold", 0.5f);
+    for (int k = 1; k <= 3; ++k) {
+        frames(1);
+        const float wHold = 0.2f * static_cast<float>(k);
+        EXPECT_NEAR(armX(), 20 * wHold + 4 * (1 - wHold), 1e-4f) << k;
+        EXPECT_NEAR(legX(), 5 * wHold, 1e-4f) << k;
+    }
+    player->play("Hold");
+    frames(1);
+    EXPECT_FLOAT_EQ(armX(), 20);
+
+    // A clip stopped by being added again is no longer shown, even when the next play of the
+    // clip left playing changes nothing else.
+    player->setLayer("ArmOnly", 1);
+    player->play("ArmOnly", PlayMode::StopSameLayer);
+    player->addClip(makeClip(kArmOnly), "ArmOnly");
+    player->play("Hold");
+    EXPECT_EQ(player->playing.value, std::vector<std::string>{"Hold"});
+    EXPECT_EQ(player->current.value, "Hold");
+}
+
+// Two tracks of one clip on one bone share it, whether the clip plays alone or not.
+TEST_F(ClipPlayerTest, TracksOfOneClipOnTheSameBoneShareIt) {
+    player->addClip(makeClip(R"({"name": "Twice", "length": 1, "wrapMode": "Loop", "tracks": [
+        {"path": "Arm", "position": [[0, [2, 0, 0]]]}, {"path": "Hips/LegL", "position": [[0, [1, 0, 0]]]},
+        {"path": "Arm", "position": [[0, [6, 0, 0]]]}]})"));
+    player->play("Twice");
+    frames(1);
+    EXPECT_FLOAT_EQ(armX(), 4);
+    EXPECT_FLOAT_EQ(legX(), 1);
+}
+
 TEST_F(ClipPlayerTest, CrossFadeMovesWeightsLinearlyAndStopsTheFadedClip) {
     player->play("Hold");
     frames(1);
