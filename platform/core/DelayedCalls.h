@@ -126,7 +126,7 @@ private:
     const Waiting* nextTimed(Micros now, int64_t frame, Lane*& from);
     void dropStaleWaits();
     static constexpr size_t kSlotAhead = 8, kFrameAhead = 4;
-    static constexpr unsigned kAheadLines = 16;
+    static constexpr unsigned kAheadLines = 2;
     static uint8_t ownerLines(const Component& owner);
     void readAhead(const Lane& lane);
 

@@ -619,7 +619,7 @@ namespace {
 // Components this far ahead in a pass are asked of the memory before their turn, so that a
 // crowd's hooks find their component in the cache.
 constexpr size_t kPassAhead = 4;
-constexpr unsigned kAheadLines = 16;
+constexpr unsigned kAheadLines = 2;
 } // namespace
 
 void World::runStart() {
