@@ -152,7 +152,7 @@ struct ExactRayCallback : RayLeafVisitor {
     Vec3 pointAt(float t) const { return Vec3(origin + dir * double(t)); }
     // Read off the leaf (layer, flags), so that objects left out cost no look at them.
     virtual bool wanted(const RayLeaf& leaf) const = 0;
-    virtual void hit(const btCollisionObject* co, float t, Vec3 normal) = 0;
+    virtual void hit(const RayLeaf& leaf, float t, Vec3 normal) = 0;
     // Only hits nearer than this can still count (the nearest so far, for a nearest-hit query).
     virtual float reach() const { return len; }
     // Tests one object the tree walk met, up to the reach.
