@@ -31,7 +31,8 @@ inline constexpr int kGroupBody = 2;
 inline constexpr int kFlagTrigger = 1;
 inline constexpr int kFlagController = 2;
 
-struct ColliderState {
+// On a cache line of its own, so that a ray's test of the shape reads one line.
+struct alignas(64) ColliderState {
     ColliderShape shape;                  // world shape as last synced
     std::unique_ptr<btCollisionShape> bt; // the shape Bullet tests (null: nothing to test)
     std::unique_ptr<btCollisionShape> retired; // the shape before a rebuild, while a body may still hold it

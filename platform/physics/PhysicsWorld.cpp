@@ -79,12 +79,14 @@ struct ClosestRay : ExactRayCallback {
     bool wanted(const RayLeaf& leaf) const override { return passes(leaf, mask, triggers); }
     float reach() const override { return std::min(len, best); }
     Collider* collider = nullptr;
+    SceneObject* owner = nullptr;
     void hit(const RayLeaf& leaf, float t, Vec3 n) override {
         if (t < best) {
             best = t;
             normal = n;
             object = leaf.object;
             collider = leaf.collider;
+            owner = leaf.owner;
         }
     }
 };
@@ -928,8 +930,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     // tests the few riflemen at its near end, not every one on its line.
     exactRayTest(impl_->broadphase, cb, layerMask);
     if (!cb.object || cb.best > maxDistance) return false;
-    Collider* c = cb.collider;
-    hit = {cb.pointAt(cb.best), cb.normal, cb.best, c, &c->object()};
+    hit = {cb.pointAt(cb.best), cb.normal, cb.best, cb.collider, cb.owner};
     return true;
 }
 

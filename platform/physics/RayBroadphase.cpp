@@ -16,7 +16,7 @@ constexpr btScalar kLeafMargin = 0.05f;
 
 RayLeaf RayBroadphase::leafFor(const btCollisionObject& o) {
     Collider* c = colliderOf(&o);
-    return {&o, c, c ? &c->physicsState() : nullptr, o.getUserIndex(), o.getUserIndex2()};
+    return {&o, c, c ? &c->physicsState() : nullptr, c ? &c->object() : nullptr, o.getUserIndex(), o.getUserIndex2()};
 }
 
 int RayBroadphase::treeFor(const btCollisionObject& o) {

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -19,15 +23,11 @@ float area(const float* lo, const float* hi) {
     return x > 0 && y > 0 && z > 0 ? x * y + y * z + z * x : 0;
 }
 
-void unite(const float (*a)[3], const float (*b)[3], float* lo, float* hi) {
+template <class N> void united(const N& n, float* lo, float* hi) {
     for (int k = 0; k < 3; ++k) {
-        lo[k] = std::min(a[0][k], b[0][k]);
-        hi[k] = std::max(a[1][k], b[1][k]);
+        lo[k] = std::min(n.box[k][0], n.box[k][1]);
+        hi[k] = std::max(n.box[k][2], n.box[k][3]);
     }
-}
-
-void setEmpty(float (*b)[3]) {
-    for (int k = 0; k < 3; ++k) b[0][k] = kInf, b[1][k] = -kInf;
 }
 
 } // namespace
@@ -54,11 +54,7 @@ void RayTree::remove(int h) {
     Item& it = items_[size_t(h)];
     if (it.dense >= 0) {
         dense_[size_t(it.dense)] = RayLeaf{};
-        const int at = denseNode_[size_t(it.dense)];
-        setEmpty(nodes_[size_t(at >> 1)].box[at & 1]); // no ray meets it
-        if (changed_.size() < nodes_.size()) changed_.push_back(at >> 1); // more: a full pass
-        stale_ = true;
-        ++emptied_;
+        ++emptied_; // its box stays until the rebuild; rays pass it by
     } else {
         std::erase(waiting_, h);
     }
@@ -74,8 +70,7 @@ void RayTree::move(int h, const btVector3& lo, const btVector3& hi, float margin
     for (int k = 0; k < 3; ++k) it.lo[k] = lo[k] - margin, it.hi[k] = hi[k] + margin;
     if (it.dense < 0) return;
     const int at = denseNode_[size_t(it.dense)];
-    float(*b)[3] = nodes_[size_t(at >> 1)].box[at & 1];
-    for (int k = 0; k < 3; ++k) b[0][k] = it.lo[k], b[1][k] = it.hi[k];
+    nodes_[size_t(at >> 1)].set(at & 1, it.lo, it.hi);
     if (changed_.size() < nodes_.size()) changed_.push_back(at >> 1); // more: a full pass
     stale_ = true;
 }
@@ -122,12 +117,12 @@ void RayTree::mend(int i) {
     for (;;) {
         const Node& n = nodes_[size_t(i)];
         if (n.parent < 0) return;
-        float lo[3], hi[3];
-        unite(n.box[0], n.box[1], lo, hi);
-        float(*b)[3] = nodes_[size_t(n.parent)].box[n.slot];
-        if (std::equal(lo, lo + 3, b[0]) && std::equal(hi, hi + 3, b[1])) return;
-        std::copy(lo, lo + 3, b[0]);
-        std::copy(hi, hi + 3, b[1]);
+        float lo[3], hi[3], plo[3], phi[3];
+        united(n, lo, hi);
+        Node& p = nodes_[size_t(n.parent)];
+        p.get(n.slot, plo, phi);
+        if (std::equal(lo, lo + 3, plo) && std::equal(hi, hi + 3, phi)) return;
+        p.set(n.slot, lo, hi);
         i = n.parent;
     }
 }
@@ -142,9 +137,10 @@ void RayTree::refit() {
         for (int s = 0; s < 2; ++s) {
             const int32_t c = n.child[s];
             if (c < 0) continue;
-            const Node& m = nodes_[size_t(c)];
-            unite(m.box[0], m.box[1], n.box[s][0], n.box[s][1]);
-            total += area(n.box[s][0], n.box[s][1]);
+            float lo[3], hi[3];
+            united(nodes_[size_t(c)], lo, hi);
+            n.set(s, lo, hi);
+            total += area(lo, hi);
         }
     }
     // Boxes grown loose as their objects wander make every ray look at more of them.
@@ -176,9 +172,8 @@ void RayTree::rebuild() {
         root.slot = 0;
         float lo[3], hi[3];
         root.child[0] = build(scratch_.data(), scratch_.data() + 1, 0, 0, 2, lo, hi);
-        std::copy(lo, lo + 3, nodes_[0].box[0][0]);
-        std::copy(hi, hi + 3, nodes_[0].box[0][1]);
-        setEmpty(nodes_[0].box[1]);
+        nodes_[0].set(0, lo, hi);
+        nodes_[0].set(1, lo, hi); // offered as a leaf that is none
         nodes_[0].child[1] = kNoChild;
     } else if (!scratch_.empty()) {
         float lo[3], hi[3];
@@ -192,7 +187,11 @@ void RayTree::rebuild() {
     builtArea_ = 0;
     for (const Node& n : nodes_)
         for (int s = 0; s < 2; ++s)
-            if (n.child[s] >= 0) builtArea_ += area(n.box[s][0], n.box[s][1]);
+            if (n.child[s] >= 0) {
+                float lo[3], hi[3];
+                n.get(s, lo, hi);
+                builtArea_ += area(lo, hi);
+            }
 }
 
 int32_t RayTree::build(int* first, int* last, int parent, int slot, int depth, float* lo, float* hi) {
@@ -226,40 +225,67 @@ int32_t RayTree::build(int* first, int* last, int parent, int slot, int depth, f
     std::nth_element(first, mid, last, [&](int a, int b) {
         return centres_[size_t(a) * 3 + size_t(axis)] < centres_[size_t(b) * 3 + size_t(axis)];
     });
-    float b[2][2][3];
-    const int32_t c0 = build(first, mid, at, 0, depth + 1, b[0][0], b[0][1]);
-    const int32_t c1 = build(mid, last, at, 1, depth + 1, b[1][0], b[1][1]);
+    float lo0[3], hi0[3], lo1[3], hi1[3];
+    const int32_t c0 = build(first, mid, at, 0, depth + 1, lo0, hi0);
+    const int32_t c1 = build(mid, last, at, 1, depth + 1, lo1, hi1);
     Node& n = nodes_[size_t(at)]; // after the children: they may have moved the array
-    std::copy(&b[0][0][0], &b[0][0][0] + 12, &n.box[0][0][0]);
+    n.set(0, lo0, hi0);
+    n.set(1, lo1, hi1);
     n.child[0] = c0;
     n.child[1] = c1;
-    unite(b[0], b[1], lo, hi);
+    united(n, lo, hi);
     return at;
 }
 
 float RayTree::walk(const btVector3& from, const btVector3& dir, float reach, float slack, RayLeafVisitor& v) {
     prepare();
-    // Per axis: which side of a box the ray meets first, and the origin moved so that the
-    // boxes count as grown by the slack.
-    float oNear[3], oFar[3], inv[3];
-    int nearSide[3];
+    // The origin moved by the slack per side (the boxes count as that much larger), and the
+    // inverse direction. Box sides are finite, so no product below is ever 0 times infinity.
+    float oLo[3], oHi[3], inv[3];
     for (int k = 0; k < 3; ++k) {
         // As Bullet's own walk: a huge finite inverse along an axis the ray does not move on.
         inv[k] = dir[k] == 0 ? float(BT_LARGE_FLOAT) : 1.0f / dir[k];
-        const bool neg = inv[k] < 0;
-        nearSide[k] = neg ? 1 : 0;
-        oNear[k] = from[k] + (neg ? -slack : slack);
-        oFar[k] = from[k] - (neg ? -slack : slack);
+        oLo[k] = from[k] + slack;
+        oHi[k] = from[k] - slack;
     }
-    // Where the ray enters the box, if it does within its reach.
-    auto enter = [&](const float (*b)[3], float& t) {
+    // Where the ray enters a box (lo, hi), if it does within its reach.
+    auto enter = [&](const float* lo, const float* hi, float& t) {
         float t0 = 0, t1 = reach;
         for (int k = 0; k < 3; ++k) {
-            t0 = std::max(t0, (b[nearSide[k]][k] - oNear[k]) * inv[k]);
-            t1 = std::min(t1, (b[1 - nearSide[k]][k] - oFar[k]) * inv[k]);
+            const float a = (lo[k] - oLo[k]) * inv[k], b = (hi[k] - oHi[k]) * inv[k];
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
         }
         t = t0;
         return t0 <= t1;
+    };
+#if defined(__SSE2__)
+    const __m128 sLo[3] = {_mm_setr_ps(oLo[0], oLo[0], oHi[0], oHi[0]), _mm_setr_ps(oLo[1], oLo[1], oHi[1], oHi[1]),
+                           _mm_setr_ps(oLo[2], oLo[2], oHi[2], oHi[2])};
+    const __m128 sInv[3] = {_mm_set1_ps(inv[0]), _mm_set1_ps(inv[1]), _mm_set1_ps(inv[2])};
+#endif
+    // Both children of a node at once: where the ray enters each, and which it meets.
+    auto enterBoth = [&](const Node& n, float& t0, float& t1, bool& h0, bool& h1) {
+#if defined(__SSE2__)
+        __m128 tNear = _mm_setzero_ps(), tFar = _mm_set1_ps(reach);
+        for (int k = 0; k < 3; ++k) {
+            const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.box[k]), sLo[k]), sInv[k]); // lo0 lo1 hi0 hi1
+            const __m128 swapped = _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 0, 3, 2));         // hi0 hi1 lo0 lo1
+            tNear = _mm_max_ps(tNear, _mm_min_ps(t, swapped));
+            tFar = _mm_min_ps(tFar, _mm_max_ps(t, swapped));
+        }
+        const int met = _mm_movemask_ps(_mm_cmple_ps(tNear, tFar));
+        alignas(16) float near[4];
+        _mm_store_ps(near, tNear);
+        t0 = near[0], t1 = near[1];
+        h0 = met & 1, h1 = met & 2;
+#else
+        float lo[3], hi[3];
+        n.get(0, lo, hi);
+        h0 = enter(lo, hi, t0);
+        n.get(1, lo, hi);
+        h1 = enter(lo, hi, t1);
+#endif
     };
     auto visitLeaf = [&](int32_t ref) {
         if (ref == kNoChild) return;
@@ -289,7 +315,8 @@ float RayTree::walk(const btVector3& from, const btVector3& dir, float reach, fl
         for (;;) {
             const Node& n = nodes_[size_t(node)];
             float t0, t1;
-            const bool h0 = enter(n.box[0], t0), h1 = enter(n.box[1], t1);
+            bool h0, h1;
+            enterBoth(n, t0, t1, h0, h1);
             int32_t next;
             if (h0 && h1) {
                 // The nearer child first; the other waits with where the ray enters it, and
@@ -314,8 +341,7 @@ float RayTree::walk(const btVector3& from, const btVector3& dir, float reach, fl
     float t;
     for (size_t i = 0; i < waiting_.size(); ++i) {
         const Item& it = items_[size_t(waiting_[i])];
-        const float b[2][3] = {{it.lo[0], it.lo[1], it.lo[2]}, {it.hi[0], it.hi[1], it.hi[2]}};
-        if (enter(b, t)) reach = v.visit(it.leaf);
+        if (enter(it.lo, it.hi, t)) reach = v.visit(it.leaf);
     }
     return reach;
 }

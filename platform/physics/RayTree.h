@@ -20,6 +20,7 @@ class btCollisionObject;
 namespace platform {
 
 class Collider;
+class SceneObject;
 struct ColliderState;
 
 // What a ray needs of an object in the tree.
@@ -27,6 +28,7 @@ struct RayLeaf {
     const btCollisionObject* object = nullptr;
     Collider* collider = nullptr;         // null: nothing a ray can hit
     const ColliderState* state = nullptr; // the collider's
+    SceneObject* owner = nullptr;         // the collider's object
     int32_t layer = 0;                    // the collision object's user index
     int32_t flags = 0;                    // and its user index 2
 };
@@ -61,12 +63,18 @@ public:
 
 private:
     // An inner node with the boxes of both its children, in one cache line: a ray tests
-    // both children of a node with one read.
+    // both children of a node with one read (and, where it can, in one go).
     struct alignas(64) Node {
-        float box[2][2][3]; // [child][lo, hi][axis]
-        int32_t child[2];   // >= 0 an inner node (always after this one); < 0 ~ a leaf's dense index
-        int32_t parent;     // -1 the root
-        int32_t slot;       // which child of its parent this node is
+        float box[3][4];  // per axis: the low sides of children 0 and 1, then their high sides
+        int32_t child[2]; // >= 0 an inner node (always after this one); < 0 ~ a leaf's dense index
+        int32_t parent;   // -1 the root
+        int32_t slot;     // which child of its parent this node is
+        void get(int s, float* lo, float* hi) const {
+            for (int k = 0; k < 3; ++k) lo[k] = box[k][s], hi[k] = box[k][2 + s];
+        }
+        void set(int s, const float* lo, const float* hi) {
+            for (int k = 0; k < 3; ++k) box[k][s] = lo[k], box[k][2 + s] = hi[k];
+        }
     };
     struct Item {
         float lo[3], hi[3];
