@@ -13,14 +13,23 @@ namespace platform {
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
-// A median split halves every subtree, so no tree of ints gets deeper than this.
-constexpr int kMaxDepth = 40;
+// Below this depth subtrees are halved (see build), so no tree of ints gets deeper than
+// kMaxDepth: the walk's stack holds one waiting child per level.
+constexpr int kSplitDepth = 24;
+constexpr int kMaxDepth = kSplitDepth + 34;
 // The second child of a tree with one leaf: an empty box no ray meets.
 constexpr int32_t kNoChild = std::numeric_limits<int32_t>::min();
 
+// Half a box's surface (an empty box's is 0).
 float area(const float* lo, const float* hi) {
-    const float x = hi[0] - lo[0], y = hi[1] - lo[1], z = hi[2] - lo[2];
-    return x > 0 && y > 0 && z > 0 ? x * y + y * z + z * x : 0;
+    const float x = std::max(0.0f, hi[0] - lo[0]), y = std::max(0.0f, hi[1] - lo[1]), z = std::max(0.0f, hi[2] - lo[2]);
+    return x * y + y * z + z * x;
+}
+
+// Which of `bins` even places across [lo, lo + bins / scale] the value falls in.
+int binOf(float v, float lo, float scale, int bins) {
+    const float f = (v - lo) * scale;
+    return f >= 0 ? std::min(bins - 1, int(f)) : 0;
 }
 
 template <class N> void united(const N& n, float* lo, float* hi) {
@@ -210,7 +219,6 @@ int32_t RayTree::build(int* first, int* last, int parent, int slot, int depth, f
     nodes_.emplace_back();
     nodes_[size_t(at)].parent = parent;
     nodes_[size_t(at)].slot = slot;
-    // Halved across the longest side of the centres' box.
     float clo[3] = {kInf, kInf, kInf}, chi[3] = {-kInf, -kInf, -kInf};
     for (const int* p = first; p != last; ++p)
         for (int k = 0; k < 3; ++k) {
@@ -218,13 +226,17 @@ int32_t RayTree::build(int* first, int* last, int parent, int slot, int depth, f
             clo[k] = std::min(clo[k], c);
             chi[k] = std::max(chi[k], c);
         }
-    int axis = 0;
-    for (int k = 1; k < 3; ++k)
-        if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
-    int* mid = first + (last - first) / 2;
-    std::nth_element(first, mid, last, [&](int a, int b) {
-        return centres_[size_t(a) * 3 + size_t(axis)] < centres_[size_t(b) * 3 + size_t(axis)];
-    });
+    int* mid = depth < kSplitDepth ? split(first, last, clo, chi) : nullptr;
+    if (!mid) {
+        // Halved across the longest side of the centres' box.
+        int axis = 0;
+        for (int k = 1; k < 3; ++k)
+            if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
+        mid = first + (last - first) / 2;
+        std::nth_element(first, mid, last, [&](int a, int b) {
+            return centres_[size_t(a) * 3 + size_t(axis)] < centres_[size_t(b) * 3 + size_t(axis)];
+        });
+    }
     float lo0[3], hi0[3], lo1[3], hi1[3];
     const int32_t c0 = build(first, mid, at, 0, depth + 1, lo0, hi0);
     const int32_t c1 = build(mid, last, at, 1, depth + 1, lo1, hi1);
@@ -235,6 +247,54 @@ int32_t RayTree::build(int* first, int* last, int parent, int slot, int depth, f
     n.child[1] = c1;
     united(n, lo, hi);
     return at;
+}
+
+int* RayTree::split(int* first, int* last, const float* clo, const float* chi) {
+    // The cut, at one of a few even places across each axis, that leaves the least surface
+    // times objects on its two sides: what a ray pays, on average, to look into both.
+    constexpr int kBins = 12;
+    struct Bin {
+        float lo[3] = {kInf, kInf, kInf}, hi[3] = {-kInf, -kInf, -kInf};
+        int count = 0;
+        void add(const float* l, const float* h) {
+            for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], l[k]), hi[k] = std::max(hi[k], h[k]);
+        }
+    };
+    float bestCost = kInf;
+    int bestAxis = -1, bestCut = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float extent = chi[axis] - clo[axis];
+        if (!(extent > 0)) continue;
+        const float scale = kBins / extent;
+        Bin bins[kBins];
+        for (const int* p = first; p != last; ++p) {
+            const Item& it = items_[size_t(*p)];
+            const int b = binOf(centres_[size_t(*p) * 3 + size_t(axis)], clo[axis], scale, kBins);
+            bins[b].add(it.lo, it.hi);
+            ++bins[b].count;
+        }
+        float rightCost[kBins] = {};
+        Bin right;
+        for (int b = kBins - 1; b > 0; --b) {
+            right.add(bins[b].lo, bins[b].hi);
+            right.count += bins[b].count;
+            rightCost[b] = right.count ? area(right.lo, right.hi) * float(right.count) : kInf;
+        }
+        Bin left;
+        for (int b = 0; b + 1 < kBins; ++b) {
+            left.add(bins[b].lo, bins[b].hi);
+            left.count += bins[b].count;
+            if (!left.count || left.count == int(last - first)) continue;
+            const float cost = area(left.lo, left.hi) * float(left.count) + rightCost[b + 1];
+            if (cost < bestCost) bestCost = cost, bestAxis = axis, bestCut = b;
+        }
+    }
+    if (bestAxis < 0) return nullptr;
+    const float scale = kBins / (chi[bestAxis] - clo[bestAxis]);
+    int* mid = std::partition(first, last, [&](int p) {
+        return binOf(centres_[size_t(p) * 3 + size_t(bestAxis)], clo[bestAxis], scale, kBins) <= bestCut;
+    });
+    return mid == first || mid == last ? nullptr : mid;
 }
 
 float RayTree::walk(const btVector3& from, const btVector3& dir, float reach, float slack, RayLeafVisitor& v) {

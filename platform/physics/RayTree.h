@@ -90,6 +90,8 @@ private:
     // reference and gives its box.
     int32_t build(int* first, int* last, int parent, int slot, int depth, float* lo, float* hi);
     void mend(int node);
+    // Where to cut the items in two, or null to halve them.
+    int* split(int* first, int* last, const float* clo, const float* chi);
 
     std::vector<Item> items_;
     std::vector<int> free_;
