@@ -5,6 +5,7 @@
 #include "platform/core/SceneObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -29,6 +30,18 @@ std::shared_ptr<const KeyframeClip> Animation::clipFile(const std::string& path)
     }
     clipFiles_.emplace(path, clip); // failures are cached too, so they are reported once
     return clip;
+}
+
+std::shared_ptr<const std::vector<RestPose>> Animation::sharedPoses(std::vector<RestPose> poses) {
+    const size_t bytes = poses.size() * sizeof(RestPose);
+    const auto* p = reinterpret_cast<const unsigned char*>(poses.data());
+    uint64_t h = 1469598103934665603ull; // FNV-1a
+    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    auto& same = poses_[h];
+    for (const auto& s : same)
+        if (s->size() == poses.size() && (bytes == 0 || std::memcmp(s->data(), poses.data(), bytes) == 0)) return s;
+    same.push_back(std::make_shared<const std::vector<RestPose>>(std::move(poses)));
+    return same.back();
 }
 
 void Animation::componentAdded(Component& c) {

@@ -30,6 +30,11 @@ public:
     // A clip file, read once and shared; null (logged once) when missing or malformed.
     std::shared_ptr<const KeyframeClip> clipFile(const std::string& path);
 
+    // One copy of each list of rest poses that clip players have: the copies of a model pose
+    // their bones from the same list. Compared byte by byte, so a pose is only ever shared
+    // with one exactly like it.
+    std::shared_ptr<const std::vector<RestPose>> sharedPoses(std::vector<RestPose> poses);
+
     void lateFrame() override;
     void componentAdded(Component& c) override;
     void componentRemoved(Component& c) override;
@@ -38,6 +43,7 @@ private:
     World& world_;
     std::filesystem::path contentRoot_;
     std::unordered_map<std::string, std::shared_ptr<const KeyframeClip>> clipFiles_;
+    std::unordered_map<uint64_t, std::vector<std::shared_ptr<const std::vector<RestPose>>>> poses_;
     std::vector<ClipPlayer*> players_;
     std::vector<Animator*> animators_;
 };

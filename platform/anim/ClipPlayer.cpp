@@ -380,6 +380,7 @@ void ClipPlayer::refreshReadouts() {
 void ClipPlayer::bind(ClipState& s) {
     s.bound_ = true;
     s.linkAt_ = static_cast<uint32_t>(links_.size());
+    std::vector<RestPose> rest; // the list with the bones added here, when there are any
     for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
         const std::string& path = s.clip->tracks[i].path;
         SceneObject* target = path.empty() ? &object() : object().findChild(path);
@@ -396,9 +397,8 @@ void ClipPlayer::bind(ClipState& s) {
             Bone bone;
             bone.transform = t;
             bone.object = target;
-            bone.restPos = t->localPosition();
-            bone.restRot = t->localRotation();
-            bone.restScale = t->localScale();
+            if (rest.empty() && rest_) rest = *rest_;
+            rest.push_back({t->localPosition(), t->localRotation(), t->localScale()});
             bones_.push_back(bone);
             lives_.push_back(target->liveness());
             mix_.emplace_back();
@@ -407,6 +407,10 @@ void ClipPlayer::bind(ClipState& s) {
         links_.push_back({static_cast<uint32_t>(index), static_cast<uint32_t>(i)});
     }
     s.linkCount_ = static_cast<uint16_t>(links_.size() - s.linkAt_);
+    if (rest.size() == bones_.size() && !rest.empty()) {
+        Animation* anim = world().findService<Animation>();
+        rest_ = anim ? anim->sharedPoses(std::move(rest)) : std::make_shared<const std::vector<RestPose>>(std::move(rest));
+    }
     // Tracks of distinct bones blend the same in any order; in bone order, a clip playing alone
     // poses the bones in the order a blend of several does.
     auto first = links_.begin() + s.linkAt_, last = links_.end();
@@ -492,10 +496,12 @@ void ClipPlayer::applyOne(ClipState& s) {
     const float ct = wrapClipTime(s.time, s.clip->length, s.wrapMode, finished, s.speed < 0);
     const float w = s.weight;
     const Link* links = links_.data() + s.linkAt_;
+    const RestPose* rests = restPoses();
     for (size_t l = 0; l < s.linkCount_; ++l) {
         const ClipTrack& tr = s.clip->tracks[links[l].track];
-        Bone& b = bones_[links[l].bone];
+        const Bone& b = bones_[links[l].bone];
         if (b.dead) continue;
+        const RestPose& r = rests[links[l].bone];
         const bool touched[3] = {!tr.position.empty(), !tr.rotation.empty(), !tr.scale.empty()};
         float layerSum[3] = {0, 0, 0};
         for (int c = 0; c < 3; ++c)
@@ -508,13 +514,13 @@ void ClipPlayer::applyOne(ClipState& s) {
         if (touched[2]) scale += share(2) * KeyframeClip::sample(tr.scale, ct);
         if (touched[1]) {
             Quat q = KeyframeClip::sample(tr.rotation, ct);
-            if (glm::dot(q, b.restRot) < 0) q = -q;
+            if (glm::dot(q, r.rot) < 0) q = -q;
             rot += share(1) * q;
         }
         for (int c = 0; c < 3; ++c) remain[c] *= 1 - std::min(layerSum[c], 1.0f);
-        if (touched[0]) b.transform->setLocalPosition(pos + remain[0] * b.restPos);
-        if (touched[2]) b.transform->setLocalScale(scale + remain[2] * b.restScale);
-        if (touched[1]) b.transform->setLocalRotation(glm::normalize(rot + remain[1] * b.restRot));
+        if (touched[0]) b.transform->setLocalPosition(pos + remain[0] * r.pos);
+        if (touched[2]) b.transform->setLocalScale(scale + remain[2] * r.scale);
+        if (touched[1]) b.transform->setLocalRotation(glm::normalize(rot + remain[1] * r.rot));
     }
 }
 
@@ -562,13 +568,13 @@ void ClipPlayer::applyBlend() {
             for (size_t l = 0; l < s.linkCount_; ++l) {
                 const ClipTrack& tr = s.clip->tracks[links[l].track];
                 Mix& m = mix_[links[l].bone];
-                const Bone& b = bones_[links[l].bone];
+                const RestPose& r = restPoses()[links[l].bone];
                 auto share = [&](int c) { return m.remain[c] * s.weight / std::max(m.layerSum[c], 1.0f); };
                 if (!tr.position.empty()) m.pos += share(0) * KeyframeClip::sample(tr.position, ct);
                 if (!tr.scale.empty()) m.scale += share(2) * KeyframeClip::sample(tr.scale, ct);
                 if (!tr.rotation.empty()) {
                     Quat q = KeyframeClip::sample(tr.rotation, ct);
-                    if (glm::dot(q, b.restRot) < 0) q = -q; // one hemisphere, so sums blend
+                    if (glm::dot(q, r.rot) < 0) q = -q; // one hemisphere, so sums blend
                     m.rot += share(1) * q;
                 }
             }
@@ -577,13 +583,15 @@ void ClipPlayer::applyBlend() {
             for (int c = 0; c < 3; ++c) m.remain[c] *= 1 - std::min(m.layerSum[c], 1.0f);
         first = end;
     }
+    const RestPose* rests = restPoses();
     for (size_t i = 0; i < bones_.size(); ++i) {
         const Bone& b = bones_[i];
         const Mix& m = mix_[i];
+        const RestPose& r = rests[i];
         if (b.dead) continue;
-        if (m.touched[0]) b.transform->setLocalPosition(m.pos + m.remain[0] * b.restPos);
-        if (m.touched[2]) b.transform->setLocalScale(m.scale + m.remain[2] * b.restScale);
-        if (m.touched[1]) b.transform->setLocalRotation(glm::normalize(m.rot + m.remain[1] * b.restRot));
+        if (m.touched[0]) b.transform->setLocalPosition(m.pos + m.remain[0] * r.pos);
+        if (m.touched[2]) b.transform->setLocalScale(m.scale + m.remain[2] * r.scale);
+        if (m.touched[1]) b.transform->setLocalRotation(glm::normalize(m.rot + m.remain[1] * r.rot));
     }
 }
 

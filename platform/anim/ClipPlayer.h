@@ -103,13 +103,12 @@ class alignas(64) ClipPlayer : public Component {
         // anyone knows whether the bone still lives, so neither address may be worked out
         // from the other (that would read a freed object).
         const SceneObject* object = nullptr;
-        Vec3 restPos{0};
-        Quat restRot{1, 0, 0, 0};
-        Vec3 restScale{1};
         bool dead = false; // its object is gone (known since the last check)
     };
-    static_assert(sizeof(Bone) <= 64, "a bone is one cache line");
     std::vector<Bone> bones_;
+    // The bones' rest poses, in the same order: one list shared by every copy of a model
+    // (see Animation::sharedPoses), so a crowd reads it from the cache.
+    std::shared_ptr<const std::vector<RestPose>> rest_;
 
 public:
     // Designer fields.
@@ -210,6 +209,8 @@ private:
     void refreshReadouts();
     void applyOne(ClipState& s);
     void applyBlend();
+
+    const RestPose* restPoses() const { return rest_ ? rest_->data() : nullptr; }
 
     // Read by the frame too: the track links of the playing clips, when the bones were last
     // asked whether they live (Object::deaths() then: a crowd's thousands of bones are not

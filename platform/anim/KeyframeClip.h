@@ -59,6 +59,14 @@ public:
 
 // Clip time (seconds) for a raw play time under a wrap mode. `finished` is set when a Once clip
 // has reached its end (its start when played backwards).
+// The pose a bone had before any clip moved it: what the weight no clip takes goes to.
+struct RestPose {
+    Vec3 pos{0};
+    Quat rot{1, 0, 0, 0};
+    Vec3 scale{1};
+};
+static_assert(sizeof(RestPose) == 40, "no padding: poses are compared byte by byte");
+
 float wrapClipTime(float raw, float length, WrapMode mode, bool& finished, bool backwards = false);
 
 } // namespace platform
