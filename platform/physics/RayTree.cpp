@@ -168,7 +168,6 @@ void RayTree::rebuild() {
     }
     nodes_.clear();
     dense_.clear();
-    denseItem_.clear();
     denseNode_.clear();
     waiting_.clear();
     depth_ = 0;
@@ -211,7 +210,6 @@ int32_t RayTree::build(int* first, int* last, int parent, int slot, int depth, f
         std::copy(it.hi, it.hi + 3, hi);
         it.dense = int(dense_.size());
         dense_.push_back(it.leaf);
-        denseItem_.push_back(*first);
         denseNode_.push_back(parent * 2 + slot);
         return ~it.dense;
     }

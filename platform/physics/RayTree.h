@@ -97,7 +97,6 @@ private:
     std::vector<int> free_;
     std::vector<Node> nodes_;
     std::vector<RayLeaf> dense_;    // in the tree's leaf order
-    std::vector<int> denseItem_;    // the item of each
     std::vector<int> denseNode_;    // and its place: its parent node times two, plus its slot
     std::vector<int> waiting_;      // arrived since the build
     std::vector<int> scratch_;
