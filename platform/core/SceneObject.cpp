@@ -38,7 +38,7 @@ void SceneObject::updateActiveInHierarchy(bool parentActive, std::vector<std::pa
         for (auto& c : components_) c->ownerActive_ = now;
         changed.emplace_back(this, now);
     }
-    for (SceneObject* c : children_) c->updateActiveInHierarchy(activeInHierarchy_, changed);
+    for (SceneObject* c = firstChild_; c; c = c->nextSibling_) c->updateActiveInHierarchy(activeInHierarchy_, changed);
 }
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorldPlacement) {
@@ -48,9 +48,9 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPlacement) {
     Vec3 pos = transform_.position();
     Quat rot = transform_.rotation();
     Vec3 scale = transform_.lossyScale();
-    if (parent_) std::erase(parent_->children_, this);
+    unlinkFromParent();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    linkToParent();
     if (keepWorldPlacement) {
         if (parent_) {
             Transform& pt = parent_->transform();
@@ -69,6 +69,23 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPlacement) {
     world_.refreshActivation(*this);
 }
 
+void SceneObject::unlinkFromParent() {
+    if (!parent_) return;
+    (prevSibling_ ? prevSibling_->nextSibling_ : parent_->firstChild_) = nextSibling_;
+    (nextSibling_ ? nextSibling_->prevSibling_ : parent_->lastChild_) = prevSibling_;
+    prevSibling_ = nextSibling_ = nullptr;
+    --parent_->childCount_;
+}
+
+void SceneObject::linkToParent() {
+    if (!parent_) return;
+    prevSibling_ = parent_->lastChild_;
+    nextSibling_ = nullptr;
+    (prevSibling_ ? prevSibling_->nextSibling_ : parent_->firstChild_) = this;
+    parent_->lastChild_ = this;
+    ++parent_->childCount_;
+}
+
 SceneObject* SceneObject::root() {
     SceneObject* o = this;
     while (o->parent_) o = o->parent_;
@@ -81,7 +98,7 @@ SceneObject* SceneObject::findChild(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const SceneObject* next = nullptr;
-        for (SceneObject* c : cur->children_)
+        for (SceneObject* c = cur->firstChild_; c; c = c->nextSibling_)
             if (c->name_ == part) {
                 next = c;
                 break;
@@ -89,10 +106,11 @@ SceneObject* SceneObject::findChild(std::string_view path) const {
         if (!next) {
             // A single name also matches deeper descendants, breadth first.
             if (slash == std::string_view::npos && cur == this) {
-                std::vector<const SceneObject*> queue(children_.begin(), children_.end());
+                std::vector<const SceneObject*> queue;
+                for (SceneObject* c = firstChild_; c; c = c->nextSibling_) queue.push_back(c);
                 for (size_t i = 0; i < queue.size(); ++i) {
                     if (queue[i]->name_ == part) return const_cast<SceneObject*>(queue[i]);
-                    queue.insert(queue.end(), queue[i]->children_.begin(), queue[i]->children_.end());
+                    for (SceneObject* c = queue[i]->firstChild_; c; c = c->nextSibling_) queue.push_back(c);
                 }
             }
             return nullptr;

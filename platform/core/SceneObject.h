@@ -5,11 +5,55 @@
 #include "platform/core/Tag.h"
 #include "platform/core/Transform.h"
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+class SceneObject;
+
+// The children of an object, in the order they were given it. A view of links kept in the
+// objects themselves: a walk down the tree reads only the objects, no list of their own.
+// Counting and finding by position walk the links.
+class Children {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = SceneObject*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = SceneObject* const*;
+        using reference = SceneObject* const&;
+        iterator() = default;
+        explicit iterator(SceneObject* o) : at_(o) {}
+        reference operator*() const { return at_; }
+        inline iterator& operator++();
+        iterator operator++(int) {
+            iterator was = *this;
+            ++*this;
+            return was;
+        }
+        bool operator==(const iterator&) const = default;
+
+    private:
+        SceneObject* at_ = nullptr;
+    };
+
+    explicit Children(const SceneObject& owner) : owner_(&owner) {}
+    inline iterator begin() const;
+    iterator end() const { return iterator(); }
+    inline size_t size() const;
+    bool empty() const { return begin() == end(); }
+    SceneObject* front() const { return *begin(); }
+    inline SceneObject* back() const;
+    SceneObject* operator[](size_t i) const { return *std::next(begin(), static_cast<std::ptrdiff_t>(i)); }
+
+private:
+    const SceneObject* owner_;
+};
 
 class alignas(64) SceneObject : public Object {
 public:
@@ -34,7 +78,7 @@ public:
     const Transform& transform() const { return transform_; }
 
     SceneObject* parent() const { return parent_; }
-    const std::vector<SceneObject*>& children() const { return children_; }
+    Children children() const { return Children(*this); }
     // Re-parents; by default the world placement stays as it was.
     void setParent(SceneObject* parent, bool keepWorldPlacement = true);
     SceneObject* root();
@@ -63,7 +107,7 @@ public:
     template <class T> T* getComponentInChildren(bool includeInactive = false) const {
         if (includeInactive || activeInHierarchy_)
             if (auto* t = getComponent<T>()) return t;
-        for (auto* ch : children_)
+        for (auto* ch = firstChild_; ch; ch = ch->nextSibling_)
             if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
@@ -71,7 +115,7 @@ public:
         if (includeInactive || activeInHierarchy_)
             for (auto& c : components_)
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto* ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
+        for (auto* ch = firstChild_; ch; ch = ch->nextSibling_) ch->getComponentsInChildren<T>(out, includeInactive);
     }
     // By registered type name (or a base type's name).
     Component* getComponent(std::string_view typeName) const;
@@ -91,17 +135,23 @@ public:
 private:
     friend class World;
     friend class Transform;
+    friend class Children;
+    void unlinkFromParent();
+    void linkToParent();
     // Sets the flags of this subtree and lists the objects whose flag changed.
     void updateActiveInHierarchy(bool parentActive, std::vector<std::pair<SceneObject*, bool>>& changed);
 
     // Laid out by cache line (the object is aligned to one), for what every frame reads of a
     // level's thousands of limbs: a move's walk down the tree reads lines 0 and 1 of each
-    // object (children, the placement's flags and version), working out a world placement
-    // reads lines 0 to 3 (the parent, the local values, the world matrix and rotation), and
-    // the names and the rest come after.
+    // object (the links to the first child and the next sibling, the placement's flags and
+    // version), working out a world placement reads lines 0 to 3 (the parent, the local
+    // values, the world matrix and rotation), and the names and the rest come after. The
+    // world's storage keeps objects made together side by side (see ObjectSlots).
     World& world_;                        // line 0, after Object's 24 bytes
     SceneObject* parent_ = nullptr;
-    std::vector<SceneObject*> children_;
+    SceneObject* firstChild_ = nullptr;
+    SceneObject* nextSibling_ = nullptr;
+    uint32_t childCount_ = 0;
     Transform transform_;                 // lines 1 to 3
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
@@ -109,11 +159,22 @@ private:
     bool keep_ = false;
     bool destroyPending_ = false;
     uint64_t order_ = 0;
+    // For adding at the end and taking out from the middle; no walk needs them.
+    SceneObject* lastChild_ = nullptr;
+    SceneObject* prevSibling_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::string name_;
     Tag tag_;
     std::string fileId_;
     std::string origin_;
 };
+
+Children::iterator& Children::iterator::operator++() {
+    at_ = at_->nextSibling_;
+    return *this;
+}
+Children::iterator Children::begin() const { return iterator(owner_->firstChild_); }
+size_t Children::size() const { return owner_->childCount_; }
+SceneObject* Children::back() const { return owner_->lastChild_; }
 
 } // namespace platform

@@ -20,17 +20,21 @@ Transform* Transform::parent() const {
 // watched object in it is listed.
 void Transform::markDirty() {
     if (dirty_ && rotDirty_ && !observed_) return;
-    if (observed_) owner_.world().noteReread(*this);
+    if (observed_) {
+        owner_.world().noteReread(*this);
+        __builtin_prefetch(&world_, 1); // the run's end writes it
+    }
+    // A model made at once lies in its world's storage in the order of this walk (see
+    // ObjectSlots), so the object two slots on is most likely the walk's next but one: its
+    // links and flags are asked for now, to be there when the walk comes to it.
+    const char* ahead = reinterpret_cast<const char*>(&owner_) + 2 * sizeof(SceneObject);
+    __builtin_prefetch(ahead);
+    __builtin_prefetch(ahead + 64);
     dirty_ = rotDirty_ = true;
     observed_ = false;
     ++version_;
     if (placementWatchers_) owner_.world().objectMoved(owner_);
-    const auto& children = owner_.children();
-    // Asked for together, then walked: in a crowd each child would otherwise come from memory
-    // only once the one before it is done.
-    if (children.size() > 1)
-        for (SceneObject* c : children) __builtin_prefetch(&c->transform());
-    for (SceneObject* c : children) c->transform().markDirty();
+    for (SceneObject* c = owner_.firstChild_; c; c = c->nextSibling_) c->transform_.markDirty();
 }
 
 void Transform::observe() const {

@@ -140,8 +140,21 @@ void World::objectRetagged(SceneObject& o, const std::string& oldTag) {
 
 // ---------------------------------------------------------------- objects and components
 
+void World::ObjectRelease::operator()(SceneObject* o) const {
+    o->~SceneObject();
+    slots->give(o);
+}
+
 SceneObject& World::createObject(std::string name, SceneObject* parent) {
-    auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+    void* slot = objectSlots_.take();
+    SceneObject* made;
+    try {
+        made = new (slot) SceneObject(*this, std::move(name));
+    } catch (...) {
+        objectSlots_.give(slot);
+        throw;
+    }
+    std::unique_ptr<SceneObject, ObjectRelease> obj(made, ObjectRelease{&objectSlots_});
     SceneObject& o = *obj;
     o.order_ = nextOrder_++;
     owned_.push_back(std::move(obj));
@@ -307,7 +320,8 @@ void World::destroyNow(SceneObject& o) {
     o.destroyPending_ = true;
     // The frame's passes skip it from here on, also later in a pass that is running now.
     for (auto& cp : o.components_) cp->ownerActive_ = false;
-    std::vector<SceneObject*> kids = o.children_;
+    // A hook below may re-parent what is still alive; the links are read before any runs.
+    std::vector<SceneObject*> kids(o.children().begin(), o.children().end());
     for (SceneObject* k : kids) destroyNow(*k);
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
@@ -326,7 +340,7 @@ void World::destroyNow(SceneObject& o) {
     }
     indexDrop(byName_, o.name_);
     indexDrop(byTag_, o.tag());
-    if (o.parent_ && o.parent_->live_) std::erase(o.parent_->children_, &o);
+    if (o.parent_ && o.parent_->live_) o.unlinkFromParent();
     // Refs see it gone now; pending delayed calls of its scripts are skipped by the same flag.
     for (auto& cp : o.components_) cp->markDead();
     o.markDead();
@@ -386,7 +400,7 @@ void World::settleDestroyed() {
     dropStaleIndexEntries();
     std::erase_if(moved_, [](SceneObject* o) { return !o->live_; });
     std::erase_if(order_, [](SceneObject* o) { return !o->live_; });
-    std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o->live_; });
+    std::erase_if(owned_, [](const auto& o) { return !o->live_; });
     componentsDirty_ = false;
 }
 
@@ -458,7 +472,7 @@ SceneObject& World::copyTree(const SceneObject& src, SceneObject* parent,
     o.transform_.localScale_ = src.transform_.localScale_;
     o.transform_.markDirty();
     map.emplace_back(&src, &o);
-    for (SceneObject* ch : src.children_) copyTree(*ch, &o, map);
+    for (SceneObject* ch = src.firstChild_; ch; ch = ch->nextSibling_) copyTree(*ch, &o, map);
     return o;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/ObjectSlots.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
@@ -313,7 +314,13 @@ private:
     DelayedCalls delayed_;
     RoutineScheduler routines_;
 
-    std::vector<std::unique_ptr<SceneObject>> owned_;
+    // The objects' memory (declared before the objects, so it outlives them).
+    ObjectSlots objectSlots_{sizeof(SceneObject), alignof(SceneObject)};
+    struct ObjectRelease {
+        ObjectSlots* slots;
+        void operator()(SceneObject* o) const;
+    };
+    std::vector<std::unique_ptr<SceneObject, ObjectRelease>> owned_;
     std::vector<SceneObject*> order_;
     std::vector<Component*> components_;
     // Those of components_ whose type has the hook, in the same order.

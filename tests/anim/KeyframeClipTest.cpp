@@ -90,4 +90,5 @@ TEST(KeyframeClip, LoadsFilesAndReportsUnreadableOnes) {
     EXPECT_FLOAT_EQ(KeyframeClip::load((dir / "ok.json").string()).length, 2.0f);
     EXPECT_THROW(KeyframeClip::load((dir / "broken.json").string()), LoadError);
     EXPECT_THROW(KeyframeClip::load((dir / "none.json").string()), LoadError);
+    std::filesystem::remove_all(dir);
 }

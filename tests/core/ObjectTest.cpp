@@ -2,6 +2,11 @@
 // lifecycle hooks it drives, and copies of object trees.
 #include "Recorder.h"
 
+#include "platform/core/ObjectSlots.h"
+
+#include <cstddef>
+#include <cstdint>
+
 namespace platform::test {
 namespace {
 
@@ -73,6 +78,50 @@ TEST_F(ObjectTest, DestroyingAChildAloneLeavesTheParent) {
     ASSERT_EQ(parent.children().size(), 1u);
     EXPECT_EQ(parent.children()[0]->name(), "B");
     EXPECT_EQ(parent.findChild("A"), nullptr);
+}
+
+TEST_F(ObjectTest, ChildrenKeepTheirOrderThroughMovesAndDestruction) {
+    SceneObject& p = createObject("P");
+    SceneObject& q = createObject("Q");
+    SceneObject* kids[4];
+    for (int i = 0; i < 4; ++i) kids[i] = &createObject(std::string(1, char('A' + i)), &p);
+    auto names = [](const SceneObject& o) {
+        std::string s;
+        for (SceneObject* c : o.children()) s += c->name();
+        return s + "/" + std::to_string(o.children().size());
+    };
+    kids[1]->setParent(&q);  // from the middle
+    world().destroy(*kids[0]); // the first
+    world().destroy(*kids[3]); // the last
+    stepFrames(1);
+    createObject("E", &p);
+    kids[2]->setParent(&q);
+    kids[2]->setParent(&p); // back, at the end
+    EXPECT_EQ(names(p), "EC/2");
+    EXPECT_EQ(names(q), "B/1");
+    EXPECT_EQ(p.children().back(), kids[2]);
+    EXPECT_EQ(p.children()[1], kids[2]);
+    EXPECT_EQ(p.findChild("C"), kids[2]);
+    // A move of the new parent reaches the child through the new links.
+    q.transform().setPosition({5, 0, 0});
+    EXPECT_FLOAT_EQ(kids[1]->transform().position().x, 5.0f);
+}
+
+TEST(ObjectSlotsTest, HandsOutSideBySideAndTheLowestFreeFirst) {
+    ObjectSlots slots(100, 64, 4); // rounded up to 128 bytes
+    std::byte* s[5];
+    for (auto& p : s) p = static_cast<std::byte*>(slots.take());
+    EXPECT_EQ(s[1] - s[0], 128);
+    EXPECT_EQ(s[3] - s[0], 384);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(s[4]) % 64, 0u); // a second slab, aligned too
+    slots.give(s[2]);
+    slots.give(s[1]);
+    EXPECT_EQ(slots.take(), s[1]);
+    EXPECT_EQ(slots.take(), s[2]);
+    EXPECT_EQ(slots.take(), s[4] + 128); // nothing free: the newest slab goes on
+    EXPECT_EQ(slots.inUse(), 6u);
+    for (std::byte* p : s) slots.give(p);
+    slots.give(s[4] + 128);
 }
 
 TEST_F(ObjectTest, DestroyedComponentGoesAtTheEndOfTheFrame) {
