@@ -34,6 +34,12 @@ void Log::commit(size_t length) {
     ++count_;
     const char* text = text_.get() + head_;
     head_ += taken;
+    // A busy frame writes thousands of lines: the records and text a few lines on (the oldest
+    // record, read when it goes, and the room the next lines are written into) are asked of
+    // the memory now, while this one is still being made.
+    __builtin_prefetch(&records_[(first_ + kReadAhead) % recordCap_]);
+    __builtin_prefetch(&records_[(first_ + count_ + kReadAhead) % recordCap_], 1);
+    if (head_ + kTextAhead < kTextBytes) __builtin_prefetch(text_.get() + head_ + kTextAhead, 1);
     if (echo_) std::fprintf(stderr, "[%lld] %.*s\n", static_cast<long long>(frame_), static_cast<int>(length), text);
 }
 

@@ -123,6 +123,7 @@ private:
         first_ = (first_ + 1) % recordCap_;
         --count_;
     }
+    static constexpr size_t kReadAhead = 8, kTextAhead = 256;
     size_t lineLimit() const { return capacity_ && capacity_ < kMaxLines ? capacity_ : kMaxLines; }
 
     static void put(char*& at, size_t& room, std::string_view s) {
