@@ -62,11 +62,15 @@ void Animation::lateFrame() {
     }
     for (size_t i = 0; i < players_.size(); ++i) {
         ClipPlayer* p = players_[i];
-        // Two stages ahead: the player two on, then the lists of the one next, whose own
-        // memory has arrived by now.
-        if (i + 2 < players_.size()) __builtin_prefetch(players_[i + 2]);
+        // Two stages ahead: the player two on (its component part and the two lines after
+        // it that the frame reads), then the lists of the one next, whose own memory has
+        // arrived by now.
+        if (i + 2 < players_.size()) {
+            const char* next = reinterpret_cast<const char*>(players_[i + 2]);
+            for (int line = 0; line < 3; ++line) __builtin_prefetch(next + 64 * line);
+        }
         if (i + 1 < players_.size()) players_[i + 1]->prefetch();
-        if (!p->isActiveAndEnabled()) continue;
+        if (!p->isActiveAndEnabledNow()) continue;
         world_.guarded(p, "sample", [&] {
             p->advance(dt);
             p->apply();

@@ -188,6 +188,7 @@ void ClipPlayer::startState(ClipState& s, float weight) {
         auto it = std::lower_bound(on_.begin(), on_.end(), s.index_, [](const On& o, uint32_t k) { return o.index < k; });
         on_.insert(it, On{&s, s.index_});
         if (s.index_ < 64) onMask_ |= uint64_t{1} << s.index_;
+        sole_ = on_.size() == 1 ? &s : nullptr;
         s.time = s.speed < 0 ? s.clip->length : 0;
         s.fresh_ = true;
         s.weight = weight;
@@ -201,6 +202,7 @@ void ClipPlayer::stopState(ClipState& s) {
     if (s.enabled_) {
         on_.erase(std::lower_bound(on_.begin(), on_.end(), s.index_, [](const On& o, uint32_t k) { return o.index < k; }));
         if (s.index_ < 64) onMask_ &= ~(uint64_t{1} << s.index_);
+        sole_ = on_.size() == 1 ? on_[0].state : nullptr;
     }
     s.enabled_ = false;
     s.time = 0;
@@ -219,8 +221,8 @@ bool ClipPlayer::play(std::string_view name, PlayMode mode) {
 bool ClipPlayer::play(ClipId id, PlayMode mode) {
     // Played again while it already plays alone at full weight (a rifleman asks every frame):
     // nothing would change, so nothing is written.
-    if (on_.size() == 1 && static_cast<int>(on_[0].index) == id.index) {
-        const ClipState& o = *on_[0].state;
+    if (sole_ && static_cast<int>(sole_->index_) == id.index) {
+        const ClipState& o = *sole_;
         if (o.weight == 1 && o.targetWeight_ == 1 && o.fadeRate_ == 0 && !o.endAfterSample_ && !o.stopWhenFaded_ &&
             shownMain_ == id.index && shownPlaying_.size() == 1)
             return true;
@@ -348,9 +350,10 @@ void ClipPlayer::refreshReadouts() {
     // Compared by state, rewritten only when something changed: steady playback neither
     // allocates nor compares names. One clip or none (most frames of most players) is told
     // from the lists alone, without reading the states.
-    if (on_.size() <= 1) {
-        const int only = on_.empty() ? -1 : static_cast<int>(on_[0].index);
-        if (shownMain_ == only && shownPlaying_.size() == on_.size()) return;
+    if (sole_) {
+        if (shownMain_ == static_cast<int>(sole_->index_) && shownPlaying_.size() == 1) return;
+    } else if (on_.empty() && shownMain_ == -1 && shownPlaying_.empty()) {
+        return;
     }
     size_t n = 0;
     bool same = true;
@@ -423,28 +426,33 @@ void ClipPlayer::bind(ClipState& s) {
 }
 
 void ClipPlayer::advance(float dt) {
-    for (const On& k : on_) {
-        ClipState& s = *k.state;
-        if (s.fresh_) {
-            s.fresh_ = false;
-        } else {
-            s.time += dt * s.speed;
-        }
-        bool fadedOut = false;
-        if (s.fadeRate_ > 0) {
-            s.weight = moveTowards(s.weight, s.targetWeight_, s.fadeRate_ * dt);
-            // Steps of dt / seconds rarely sum to exactly 1 in floats; a fade due this frame ends.
-            if (std::abs(s.weight - s.targetWeight_) < 1e-4f) s.weight = s.targetWeight_;
-            if (s.weight == s.targetWeight_) {
-                s.fadeRate_ = 0;
-                fadedOut = s.stopWhenFaded_ && s.weight <= 0;
-            }
-        }
-        bool finished = false;
-        wrapClipTime(s.time, s.clip->length, s.wrapMode, finished, s.speed < 0);
-        // Sampled once more at weight 0 (its bones settle), then stopped.
-        s.endAfterSample_ = finished || fadedOut;
+    if (sole_) {
+        advance(*sole_, dt);
+        return;
     }
+    for (const On& k : on_) advance(*k.state, dt);
+}
+
+void ClipPlayer::advance(ClipState& s, float dt) {
+    if (s.fresh_) {
+        s.fresh_ = false;
+    } else {
+        s.time += dt * s.speed;
+    }
+    bool fadedOut = false;
+    if (s.fadeRate_ > 0) {
+        s.weight = moveTowards(s.weight, s.targetWeight_, s.fadeRate_ * dt);
+        // Steps of dt / seconds rarely sum to exactly 1 in floats; a fade due this frame ends.
+        if (std::abs(s.weight - s.targetWeight_) < 1e-4f) s.weight = s.targetWeight_;
+        if (s.weight == s.targetWeight_) {
+            s.fadeRate_ = 0;
+            fadedOut = s.stopWhenFaded_ && s.weight <= 0;
+        }
+    }
+    bool finished = false;
+    wrapClipTime(s.time, s.clip->length, s.wrapMode, finished, s.speed < 0);
+    // Sampled once more at weight 0 (its bones settle), then stopped.
+    s.endAfterSample_ = finished || fadedOut;
 }
 
 void ClipPlayer::apply() {
@@ -457,8 +465,12 @@ void ClipPlayer::apply() {
     }
     size_t withClip = 0;
     ClipState* only = nullptr;
-    for (const On& k : on_)
-        if (k.state->clip) ++withClip, only = k.state;
+    if (sole_) {
+        if (sole_->clip) withClip = 1, only = sole_;
+    } else {
+        for (const On& k : on_)
+            if (k.state->clip) ++withClip, only = k.state;
+    }
     if (withClip > 0) {
         // The bones' moves as one run: what was read of the model is placed again at its end.
         struct Run {
@@ -478,11 +490,13 @@ void ClipPlayer::apply() {
     }
     // A Once clip that ran past its end has shown its last frame and stops now.
     bool stopped = false;
-    for (size_t k = on_.size(); k-- > 0;) {
-        ClipState& s = *on_[k].state;
-        if (s.endAfterSample_) {
-            stopState(s);
-            stopped = true;
+    if (!sole_ || sole_->endAfterSample_) {
+        for (size_t k = on_.size(); k-- > 0;) {
+            ClipState& s = *on_[k].state;
+            if (s.endAfterSample_) {
+                stopState(s);
+                stopped = true;
+            }
         }
     }
     if (stopped || withClip > 0) refreshReadouts();

@@ -87,11 +87,20 @@ struct ClipId {
 
 class alignas(64) ClipPlayer : public Component {
     // What a frame reads of every player, right after the component's own part (the player
-    // is aligned to a cache line, so these share the line after the component's first):
-    // which clips play, as bits for the first 64 clips and as a list in clip-list order (what
-    // the frame's passes and the play calls walk, rather than every clip a model has), and the
-    // bones it poses.
+    // is aligned to a cache line). The line after the component's first holds what the
+    // scripts' questions and plays read: which clips play, as bits for the first 64 clips and,
+    // when one plays alone (most frames of most players), that one; what the readouts show
+    // (indices into states_; -1: none); when the bones were last asked whether they live
+    // (Object::deaths() then: a crowd's thousands of bones are not each looked at every frame
+    // while nothing dies).
     uint64_t onMask_ = 0;
+    ClipState* sole_ = nullptr;
+    int shownMain_ = -1;
+    uint64_t bonesCheckedAt_ = UINT64_MAX;
+    std::vector<int> shownPlaying_;
+    // Then what the sampling reads: the playing clips as a list in clip-list order (what the
+    // frame's passes and the play calls walk, rather than every clip a model has), and the
+    // bones it poses.
     struct On {
         ClipState* state;
         uint32_t index;
@@ -176,7 +185,10 @@ public:
     void apply();
     // Asks the cache for the lists advance() and apply() read first.
     void prefetch() const {
-        __builtin_prefetch(on_.data());
+        if (sole_)
+            __builtin_prefetch(sole_);
+        else
+            __builtin_prefetch(on_.data());
         __builtin_prefetch(bones_.data());
         __builtin_prefetch(links_.data());
     }
@@ -207,19 +219,14 @@ private:
     void stopState(ClipState& s);
     void bind(ClipState& s);
     void refreshReadouts();
+    void advance(ClipState& s, float dt);
     void applyOne(ClipState& s);
     void applyBlend();
 
     const RestPose* restPoses() const { return rest_ ? rest_->data() : nullptr; }
 
-    // Read by the frame too: the track links of the playing clips, when the bones were last
-    // asked whether they live (Object::deaths() then: a crowd's thousands of bones are not
-    // each looked at every frame while nothing dies) and what the readouts show.
+    // Read by the frame too: the clips' track links.
     std::vector<Link> links_;
-    uint64_t bonesCheckedAt_ = UINT64_MAX;
-    // The states `playing` and `current` show now (indices into states_; -1: none).
-    int shownMain_ = -1;
-    std::vector<int> shownPlaying_;
     std::vector<ClipState*> byIndex_; // states_ by index, one look-up away
 
     std::deque<ClipState> states_;

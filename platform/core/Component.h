@@ -37,6 +37,7 @@ public:
     void setEnabled(bool e);
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
+    bool isActiveAndEnabledNow() const { return enabled_ && ownerActive_; } // the same, from its own flags
     // start() has run (the GUI pass only calls scripts that have started).
     bool started() const { return started_; }
 

@@ -31,7 +31,8 @@ inline constexpr int kGroupBody = 2;
 inline constexpr int kFlagTrigger = 1;
 inline constexpr int kFlagController = 2;
 
-struct ColliderState {
+// On a cache line of its own, so that a ray's test of the shape reads one line.
+struct alignas(64) ColliderState {
     ColliderShape shape;                  // world shape as last synced
     std::unique_ptr<btCollisionShape> bt; // the shape Bullet tests (null: nothing to test)
     std::unique_ptr<btCollisionShape> retired; // the shape before a rebuild, while a body may still hold it
@@ -152,7 +153,7 @@ struct ExactRayCallback : RayLeafVisitor {
     Vec3 pointAt(float t) const { return Vec3(origin + dir * double(t)); }
     // Read off the leaf (layer, flags), so that objects left out cost no look at them.
     virtual bool wanted(const RayLeaf& leaf) const = 0;
-    virtual void hit(const btCollisionObject* co, float t, Vec3 normal) = 0;
+    virtual void hit(const RayLeaf& leaf, float t, Vec3 normal) = 0;
     // Only hits nearer than this can still count (the nearest so far, for a nearest-hit query).
     virtual float reach() const { return len; }
     // Tests one object the tree walk met, up to the reach.

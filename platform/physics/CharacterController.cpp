@@ -97,8 +97,8 @@ struct Probe : ExactRayCallback {
     Probe(Vec3 o, Vec3 d, float l, const btCollisionObject* s, const SceneObject* w)
         : ExactRayCallback(o, d, l), self(s), owner(w) {}
     bool wanted(const RayLeaf& leaf) const override { return solidForController(leaf.object, self, owner); }
-    void hit(const btCollisionObject* co, float t, Vec3 n) override {
-        if (t < best) best = t, normal = n, object = co;
+    void hit(const RayLeaf& leaf, float t, Vec3 n) override {
+        if (t < best) best = t, normal = n, object = leaf.object;
     }
     float reach() const override { return std::min(len, best); }
 };

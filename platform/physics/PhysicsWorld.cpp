@@ -60,7 +60,7 @@ bool passes(const btCollisionObject* co, uint32_t mask, Triggers triggers) {
 
 // The same, from what the ray tree keeps of the object.
 bool passes(const RayLeaf& leaf, uint32_t mask, Triggers triggers) {
-    if (!leaf.state || !((mask >> leaf.layer) & 1u)) return false;
+    if (!leaf.collider || !((mask >> leaf.layer) & 1u)) return false;
     return !((leaf.flags & kFlagTrigger) && triggers == Triggers::Ignore);
 }
 
@@ -78,11 +78,15 @@ struct ClosestRay : ExactRayCallback {
     ClosestRay(Vec3 o, Vec3 d, float l, uint32_t m, Triggers t) : ExactRayCallback(o, d, l), mask(m), triggers(t) {}
     bool wanted(const RayLeaf& leaf) const override { return passes(leaf, mask, triggers); }
     float reach() const override { return std::min(len, best); }
-    void hit(const btCollisionObject* co, float t, Vec3 n) override {
+    Collider* collider = nullptr;
+    SceneObject* owner = nullptr;
+    void hit(const RayLeaf& leaf, float t, Vec3 n) override {
         if (t < best) {
             best = t;
             normal = n;
-            object = co;
+            object = leaf.object;
+            collider = leaf.collider;
+            owner = leaf.owner;
         }
     }
 };
@@ -94,15 +98,15 @@ struct AllRays : ExactRayCallback {
     AllRays(Vec3 o, Vec3 d, float l, uint32_t m, Triggers t, std::vector<RaycastHit>& v)
         : ExactRayCallback(o, d, l), mask(m), triggers(t), out(v) {}
     bool wanted(const RayLeaf& leaf) const override { return passes(leaf, mask, triggers); }
-    void hit(const btCollisionObject* co, float t, Vec3 n) override {
-        Collider* c = colliderOf(co);
+    void hit(const RayLeaf& leaf, float t, Vec3 n) override {
+        Collider* c = leaf.collider;
         for (RaycastHit& h : out)
             if (h.collider == c) {
                 if (t < h.distance) h.distance = t, h.normal = n, h.point = pointAt(t);
                 return;
             }
         out.push_back({pointAt(t), n, t, c, &c->object()});
-        object = co;
+        object = leaf.object;
     }
 };
 
@@ -898,14 +902,14 @@ float PhysicsWorld::rayLength(Vec3 origin, Vec3 d, float maxDistance, float infl
 }
 
 float ExactRayCallback::visit(const RayLeaf& leaf) {
-    if (!leaf.state || !wanted(leaf)) return reach();
+    if (!leaf.collider || !wanted(leaf)) return reach();
     const ColliderState& s = *leaf.state;
     const float r = reach();
     double t;
     glm::dvec3 n;
     const bool met = s.shape.kind == ColliderShape::Kind::Mesh ? rayMesh(s, origin, dir, r, t, n)
                                                                 : rayShape(s.shape, origin, dir, r, t, n);
-    if (met) hit(leaf.object, float(t), Vec3(n));
+    if (met) hit(leaf, float(t), Vec3(n));
     return reach();
 }
 
@@ -926,8 +930,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     // tests the few riflemen at its near end, not every one on its line.
     exactRayTest(impl_->broadphase, cb, layerMask);
     if (!cb.object || cb.best > maxDistance) return false;
-    Collider* c = colliderOf(cb.object);
-    hit = {cb.pointAt(cb.best), cb.normal, cb.best, c, &c->object()};
+    hit = {cb.pointAt(cb.best), cb.normal, cb.best, cb.collider, cb.owner};
     return true;
 }
 

@@ -15,8 +15,8 @@ constexpr btScalar kLeafMargin = 0.05f;
 } // namespace
 
 RayLeaf RayBroadphase::leafFor(const btCollisionObject& o) {
-    const Collider* c = colliderOf(&o);
-    return {&o, c ? &c->physicsState() : nullptr, o.getUserIndex(), o.getUserIndex2()};
+    Collider* c = colliderOf(&o);
+    return {&o, c, c ? &c->physicsState() : nullptr, c ? &c->object() : nullptr, o.getUserIndex(), o.getUserIndex2()};
 }
 
 int RayBroadphase::treeFor(const btCollisionObject& o) {

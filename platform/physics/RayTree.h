@@ -1,5 +1,5 @@
-// Inside the physics folder only: the tree the ray casts walk. One flat array of small nodes
-// in depth-first order (a subtree is one stretch of memory), and beside it, in the same order,
+// Inside the physics folder only: the tree the ray casts walk. One flat array of nodes, a
+// cache line each, in depth-first order (a subtree is one stretch of memory), and beside it, in the same order,
 // what a ray needs of each object: its layer, its flags and its collider's shape. A ray through
 // a crowd then reads a few neighbouring cache lines instead of chasing a node, a collision
 // object and a collider apiece, each allocated on its own.
@@ -19,12 +19,16 @@ class btCollisionObject;
 
 namespace platform {
 
+class Collider;
+class SceneObject;
 struct ColliderState;
 
 // What a ray needs of an object in the tree.
 struct RayLeaf {
     const btCollisionObject* object = nullptr;
-    const ColliderState* state = nullptr; // its collider's (null: nothing a ray can hit)
+    Collider* collider = nullptr;         // null: nothing a ray can hit
+    const ColliderState* state = nullptr; // the collider's
+    SceneObject* owner = nullptr;         // the collider's object
     int32_t layer = 0;                    // the collision object's user index
     int32_t flags = 0;                    // and its user index 2
 };
@@ -58,11 +62,19 @@ public:
     float walk(const btVector3& from, const btVector3& dir, float reach, float slack, RayLeafVisitor& v);
 
 private:
-    struct Node {
-        float lo[3];
-        int32_t right; // an inner node: its second child (the first is the next node); a leaf: ~dense index
-        float hi[3];
-        int32_t parent; // -1 the root
+    // An inner node with the boxes of both its children, in one cache line: a ray tests
+    // both children of a node with one read (and, where it can, in one go).
+    struct alignas(64) Node {
+        float box[3][4];  // per axis: the low sides of children 0 and 1, then their high sides
+        int32_t child[2]; // >= 0 an inner node (always after this one); < 0 ~ a leaf's dense index
+        int32_t parent;   // -1 the root
+        int32_t slot;     // which child of its parent this node is
+        void get(int s, float* lo, float* hi) const {
+            for (int k = 0; k < 3; ++k) lo[k] = box[k][s], hi[k] = box[k][2 + s];
+        }
+        void set(int s, const float* lo, const float* hi) {
+            for (int k = 0; k < 3; ++k) box[k][s] = lo[k], box[k][2 + s] = hi[k];
+        }
     };
     struct Item {
         float lo[3], hi[3];
@@ -74,14 +86,18 @@ private:
     void prepare();
     void rebuild();
     void refit();
-    int build(int* first, int* last, int parent, int depth);
+    // Builds the items in [first, last) below child `slot` of node `parent`; returns its
+    // reference and gives its box.
+    int32_t build(int* first, int* last, int parent, int slot, int depth, float* lo, float* hi);
+    void mend(int node);
+    // Where to cut the items in two, or null to halve them.
+    int* split(int* first, int* last, const float* clo, const float* chi);
 
     std::vector<Item> items_;
     std::vector<int> free_;
     std::vector<Node> nodes_;
     std::vector<RayLeaf> dense_;    // in the tree's leaf order
-    std::vector<int> denseItem_;    // the item of each
-    std::vector<int> denseNode_;    // and its node
+    std::vector<int> denseNode_;    // and its place: its parent node times two, plus its slot
     std::vector<int> waiting_;      // arrived since the build
     std::vector<int> scratch_;
     std::vector<float> centres_;
@@ -90,7 +106,7 @@ private:
     int depth_ = 0;
     double builtArea_ = 0;          // the inner boxes' total surface when built
     bool stale_ = false;            // leaf boxes changed since the last refit
-    std::vector<int> changed_;      // the nodes of those leaves
+    std::vector<int> changed_;      // the parent nodes of those leaves
     size_t changes_ = 0;            // leaf boxes changed since the last full refit
 };
 

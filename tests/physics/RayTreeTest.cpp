@@ -67,7 +67,7 @@ struct World {
     void add(int n) {
         for (int i = 0; i < n; ++i) {
             Box b = randomBox();
-            b.handle = tree.insert(b.lo, b.hi, RayLeaf{&dummy, nullptr, int(boxes.size()), 0});
+            b.handle = tree.insert(b.lo, b.hi, RayLeaf{&dummy, nullptr, nullptr, nullptr, int(boxes.size()), 0});
             boxes.push_back(b);
         }
     }
@@ -163,7 +163,7 @@ TEST(RayTree, ANearestHitWalkStopsAtTheNearestHit) {
     for (int i = 0; i < 500; ++i) {
         const btVector3 c(float(i) * 3 - 700, 1, w.uniform(-0.5f, 0.5f));
         Box b{c - btVector3(1, 1, 1), c + btVector3(1, 1, 1)};
-        b.handle = w.tree.insert(b.lo, b.hi, RayLeaf{&w.dummy, nullptr, i, 0});
+        b.handle = w.tree.insert(b.lo, b.hi, RayLeaf{&w.dummy, nullptr, nullptr, nullptr, i, 0});
         w.boxes.push_back(b);
     }
     w.add(300); // and boxes scattered about
