@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <new>
 
 namespace platform {
 
@@ -96,6 +97,10 @@ namespace {
 // Free routine frames by size, in steps of 64 bytes up to 4 KiB; bigger ones use the heap.
 // All game logic runs on the main thread, but worlds in tests may run on others: one set of
 // lists per thread. They are never returned to the heap (a level's worth of frames is small).
+// Frames start on a cache line, so one of up to 64 bytes is one line, not two. A frame is
+// taken from the front of its list and given back to the front (the most recent first), and
+// when one is taken the next one is asked of the memory, so that the next routine started
+// (another rifleman's, a moment later) finds its frame in the cache.
 constexpr std::size_t kFrameStep = 64, kFrameClasses = 64;
 struct FreeFrame {
     FreeFrame* next;
@@ -111,9 +116,11 @@ void* allocateRoutineFrame(std::size_t size) {
     if (c >= kFrameClasses) return ::operator new(size);
     if (FreeFrame* f = freeFrames[c]) {
         freeFrames[c] = f->next;
+        if (const char* next = reinterpret_cast<const char*>(f->next))
+            for (std::size_t l = 0; l <= c && l < 4; ++l) __builtin_prefetch(next + l * kFrameStep, 1);
         return f;
     }
-    return ::operator new((c + 1) * kFrameStep);
+    return ::operator new((c + 1) * kFrameStep, std::align_val_t{kFrameStep});
 }
 
 void freeRoutineFrame(void* p, std::size_t size) noexcept {
@@ -138,6 +145,7 @@ void RoutineScheduler::start(Component& owner, Routine r, const char* name) {
     uint32_t i = freeSlots_;
     if (i != kNone) {
         freeSlots_ = slots_[i].next;
+        if (freeSlots_ != kNone) __builtin_prefetch(&slots_[freeSlots_], 1); // the next start's
     } else {
         i = static_cast<uint32_t>(slots_.size());
         slots_.emplace_back();
@@ -145,6 +153,7 @@ void RoutineScheduler::start(Component& owner, Routine r, const char* name) {
     Slot& s = slots_[i];
     s.h = h;
     s.owner = &owner;
+    s.ownerLines = ownerLines(owner);
     s.wait = Wait::None;
     s.prev = kNone;
     s.next = owner.firstRoutine_;
@@ -308,6 +317,35 @@ const RoutineScheduler::Waiting* RoutineScheduler::nextTimed(Micros now, int64_t
     return best;
 }
 
+uint8_t RoutineScheduler::ownerLines(const Component& owner) {
+    const auto at = reinterpret_cast<uintptr_t>(&owner);
+    const size_t bytes = owner.type() && owner.type()->size ? owner.type()->size : sizeof(Component);
+    return static_cast<uint8_t>(std::min<uintptr_t>(((at + bytes - 1) >> 6) - (at >> 6) + 1, kAheadLines));
+}
+
+void RoutineScheduler::readAhead(const Lane& lane) {
+    // A lane ends its waits in the order they were made: those a few places on are the next
+    // to resume. Their slots first, then (once the slot is in the cache) what resuming reads:
+    // the routine's frame, its owner and the owner's list around it.
+    const size_t n = lane.waits.size();
+    if (lane.head + kSlotAhead < n) {
+        const char* s = reinterpret_cast<const char*>(&slots_[lane.waits[lane.head + kSlotAhead].slot]);
+        __builtin_prefetch(s);
+        __builtin_prefetch(s + sizeof(Slot) - 1);
+    }
+    if (lane.head + kFrameAhead >= n) return;
+    const Waiting& w = lane.waits[lane.head + kFrameAhead];
+    const Slot& s = slots_[w.slot];
+    if (s.gen != w.gen || !s.h) return;
+    const char* f = reinterpret_cast<const char*>(s.h.address());
+    __builtin_prefetch(f);
+    __builtin_prefetch(f + 64);
+    const char* o = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(s.owner) & ~uintptr_t{63});
+    for (unsigned l = 0; l < s.ownerLines; ++l) __builtin_prefetch(o + 64 * l);
+    if (s.prev != kNone) __builtin_prefetch(&slots_[s.prev], 1);
+    if (s.next != kNone) __builtin_prefetch(&slots_[s.next], 1);
+}
+
 void RoutineScheduler::runDue(Micros now, int64_t frame) {
     if (timed_.empty() && inLanes_ == 0 && frames_.empty()) return;
     // A wait never ends in the frame it began: seconds waits need game time to have passed
@@ -336,6 +374,7 @@ void RoutineScheduler::runDue(Micros now, int64_t frame) {
             w = *timed;
             lane->pop();
             --inLanes_;
+            readAhead(*lane);
         } else {
             std::pop_heap(timed_.begin(), timed_.end(), Later{});
             w = timed_.back();

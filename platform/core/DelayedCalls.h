@@ -90,6 +90,7 @@ private:
         uint32_t prev = kNone;  // the owner's list, or the free list (next only)
         uint32_t next = kNone;
         Wait wait = Wait::None; // the kind of its live wait entry, if any
+        uint8_t ownerLines = 0; // cache lines of the owner, read ahead of a resume
     };
     struct Waiting {
         Micros due;    // seconds waits; 0 for frame waits
@@ -124,6 +125,10 @@ private:
     // The seconds wait to resume next of the heap and the lanes, if any may end now.
     const Waiting* nextTimed(Micros now, int64_t frame, Lane*& from);
     void dropStaleWaits();
+    static constexpr size_t kSlotAhead = 8, kFrameAhead = 4;
+    static constexpr unsigned kAheadLines = 2;
+    static uint8_t ownerLines(const Component& owner);
+    void readAhead(const Lane& lane);
 
     World& world_;
     // The routine being resumed: ending it (its object destroyed at once from inside it) must

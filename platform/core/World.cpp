@@ -177,10 +177,11 @@ void World::componentAttached(Component& c) {
     components_.push_back(&c);
     if (c.type_) byType_[c.type_].components.push_back(&c);
     const uint8_t hooks = c.type_ ? c.type_->hooks : static_cast<uint8_t>(kAllHooks);
-    if (hooks & kHookFixedUpdate) fixedUpdaters_.push_back(&c);
-    if (hooks & kHookUpdate) updaters_.push_back(&c);
-    if (hooks & kHookLateUpdate) lateUpdaters_.push_back(&c);
-    startScratch_.push_back(&c);
+    const bool runs = c.started_ && c.enabled_ && c.ownerActive_;
+    if (hooks & kHookFixedUpdate) fixedUpdaters_.push_back(passEntry(c, runs));
+    if (hooks & kHookUpdate) updaters_.push_back(passEntry(c, runs));
+    if (hooks & kHookLateUpdate) lateUpdaters_.push_back(passEntry(c, runs));
+    startScratch_.push_back(passEntry(c, false)); // not awake yet
     for (Service* s : serviceList_) s->componentAdded(c);
     if (batchDepth_ > 0)
         attachedWhileLoading_.emplace_back(&c);
@@ -193,6 +194,7 @@ void World::wakeComponent(Component& c) {
     if (!c.owner_->live_ || !c.alive() || !c.owner_->activeInHierarchy_) return;
     if (!c.awoken_) {
         c.awoken_ = true;
+        passFlagsChanged(c);
         guarded(&c, "awake", [&] { c.awake(); });
     }
     if (c.enabled_ && !c.enableNotified_ && c.owner_->activeInHierarchy_ && c.alive()) {
@@ -229,6 +231,8 @@ void World::refreshActivation(SceneObject& o) {
     // Nested changes (an onEnable that hides something) use the space after ours.
     const size_t first = activationScratch_.size();
     o.updateActiveInHierarchy(o.parent_ ? o.parent_->activeInHierarchy_ : true, activationScratch_);
+    for (size_t i = first; i < activationScratch_.size(); ++i)
+        for (auto& cp : activationScratch_[i].first->components_) passFlagsChanged(*cp);
     // Hooks run once the whole subtree is settled, so a parent's onEnable sees its children active.
     for (size_t i = first; i < activationScratch_.size(); ++i) {
         auto [obj, now] = activationScratch_[i];
@@ -319,7 +323,10 @@ void World::destroyNow(SceneObject& o) {
     o.live_ = false;
     o.destroyPending_ = true;
     // The frame's passes skip it from here on, also later in a pass that is running now.
-    for (auto& cp : o.components_) cp->ownerActive_ = false;
+    for (auto& cp : o.components_) {
+        cp->ownerActive_ = false;
+        passFlagsChanged(*cp);
+    }
     // A hook below may re-parent what is still alive; the links are read before any runs.
     std::vector<SceneObject*> kids(o.children().begin(), o.children().end());
     for (SceneObject* k : kids) destroyNow(*k);
@@ -405,9 +412,9 @@ void World::settleDestroyed() {
 }
 
 void World::dropDeadComponents() {
-    auto dead = [](Component* c) { return !c->owner_->live_; };
-    for (auto* list : {&components_, &startScratch_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
-        std::erase_if(*list, dead);
+    std::erase_if(components_, [](Component* c) { return !c->owner_->live_; });
+    for (auto* list : {&startScratch_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+        std::erase_if(*list, [](const PassEntry& e) { return !e.component->owner_->live_; });
 }
 
 void World::clearScene() { clearObjects(false); }
@@ -582,36 +589,79 @@ bool World::startRoutine(Component& owner, std::string_view name) {
 
 // ---------------------------------------------------------------- frame
 
+// ---------------------------------------------------------------- passes
+
+World::PassEntry World::passEntry(Component& c, bool on) {
+    const auto at = reinterpret_cast<uintptr_t>(&c);
+    const size_t bytes = c.type_ && c.type_->size ? c.type_->size : sizeof(Component);
+    const uintptr_t lines = ((at + bytes - 1) >> 6) - (at >> 6) + 1;
+    return {&c, c.order_, std::min<uintptr_t>(lines, 63), on, 0};
+}
+
+void World::setOn(PassList& list, const Component& c, bool on) {
+    auto it = std::lower_bound(list.begin(), list.end(), c.order_,
+                               [](const PassEntry& e, uint64_t order) { return e.order < order; });
+    if (it != list.end() && it->component == &c) it->on = on;
+}
+
+void World::passFlagsChanged(Component& c) {
+    const uint8_t hooks = c.type_ ? c.type_->hooks : static_cast<uint8_t>(kAllHooks);
+    const bool runs = c.started_ && c.enabled_ && c.ownerActive_;
+    if (hooks & kHookFixedUpdate) setOn(fixedUpdaters_, c, runs);
+    if (hooks & kHookUpdate) setOn(updaters_, c, runs);
+    if (hooks & kHookLateUpdate) setOn(lateUpdaters_, c, runs);
+    if (!c.started_)
+        setOn(startScratch_, c, c.awoken_ && c.enabled_ && c.owner_->activeInHierarchy_ && c.owner_->live_);
+}
+
+namespace {
+// Components this far ahead in a pass are asked of the memory before their turn, so that a
+// crowd's hooks find their component in the cache.
+constexpr size_t kPassAhead = 4;
+constexpr unsigned kAheadLines = 2;
+} // namespace
+
 void World::runStart() {
     if (startScratch_.empty()) return;
     // Start every waiting component that can start; newcomers added meanwhile wait a frame.
-    size_t n = startScratch_.size();
-    size_t kept = 0;
+    // Entries stay where they are until the end (a start may change the flags of others).
+    const size_t n = startScratch_.size();
+    bool started = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = startScratch_[i];
-        if (!c->started_ && c->awoken_ && c->enabled_ && c->owner_->activeInHierarchy_ && c->owner_->live_) {
-            c->started_ = true;
-            guarded(c, "start", [&] { c->start(); });
-        } else if (!c->started_) {
-            startScratch_[kept++] = c;
-        }
+        PassEntry& e = startScratch_[i];
+        if (!e.on) continue;
+        Component* c = e.component;
+        e.on = false;
+        e.done = true;
+        started = true;
+        c->started_ = true;
+        passFlagsChanged(*c);
+        guarded(c, "start", [&] { c->start(); });
     }
-    // Keep those that could not start, plus any added while starting.
-    std::move(startScratch_.begin() + static_cast<long>(n), startScratch_.end(),
-              startScratch_.begin() + static_cast<long>(kept));
-    startScratch_.resize(kept + (startScratch_.size() - n));
+    if (started) std::erase_if(startScratch_, [](const PassEntry& e) { return e.done; });
 }
 
-#define SQ_PASS(LIST, HOOK, NAME)                                                                                 \
-    for (size_t i = 0, n = LIST.size(); i < n; ++i) {                                                            \
-        Component* c = LIST[i];                                                                                  \
-        if (!c->started_ || !c->enabled_ || !c->ownerActive_) continue;                                   \
-        try {                                                                                                    \
-            c->HOOK();                                                                                           \
-        } catch (const std::exception& e) {                                                                      \
-            reportFailure(c, NAME, e);                                                                           \
-        }                                                                                                        \
+template <void (Component::*Hook)()> void World::runPass(PassList& list, const char* name) {
+    // Hooks may add components (they wait for the next frame) and change the flags of any
+    // entry, so the list is read by index and each entry's answer when its turn comes.
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        if (i + kPassAhead < n) {
+            const PassEntry& a = list[i + kPassAhead];
+            if (a.on) {
+                const char* p = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(a.component) & ~uintptr_t{63});
+                for (unsigned l = 0, m = std::min<unsigned>(a.lines, kAheadLines); l < m; ++l)
+                    __builtin_prefetch(p + 64 * l);
+            }
+        }
+        if (!list[i].on) continue;
+        Component* c = list[i].component;
+        try {
+            (c->*Hook)();
+        } catch (const std::exception& e) {
+            reportFailure(c, name, e);
+        }
     }
+}
 
 void World::step(double unscaledSeconds) {
     if (!(unscaledSeconds > 0)) unscaledSeconds = 0; // also NaN
@@ -641,13 +691,13 @@ void World::stepMicros(Micros unscaled) {
         if (++steps > kMaxFixedSteps) continue; // too far behind: drop the rest
         clock_.setInFixedStep(true);
         for (Service* s : serviceList_) s->beforeFixedStep();
-        SQ_PASS(fixedUpdaters_, fixedUpdate, "fixedUpdate")
+        runPass<&Component::fixedUpdate>(fixedUpdaters_, "fixedUpdate");
         for (Service* s : serviceList_) s->fixedStep(toSeconds(kFixedStep));
         clock_.setInFixedStep(false);
     }
 
     // 4. update
-    SQ_PASS(updaters_, update, "update")
+    runPass<&Component::update>(updaters_, "update");
     for (Service* s : serviceList_) s->afterUpdate();
 
     // 5. delayed calls, then routines
@@ -655,7 +705,7 @@ void World::stepMicros(Micros unscaled) {
     routines_.runDue(clock_.gameTime(), clock_.frame());
 
     // 6. late update, clips, audio
-    SQ_PASS(lateUpdaters_, lateUpdate, "lateUpdate")
+    runPass<&Component::lateUpdate>(lateUpdaters_, "lateUpdate");
     for (Service* s : serviceList_) s->lateFrame();
 
     // 7. render, GUI
@@ -667,8 +717,6 @@ void World::stepMicros(Micros unscaled) {
     flushDestroyed();
     applyPendingLoad();
 }
-
-#undef SQ_PASS
 
 // ---------------------------------------------------------------- scenes
 

@@ -266,6 +266,7 @@ public:
     }
     void activationChanged(SceneObject& o);
     void enabledChanged(Component& c) {
+        passFlagsChanged(c);
         for (Service* s : serviceList_) s->componentEnabled(c);
     }
     // Brings the active flags of `o` and its subtree up to date, then tells the hooks.
@@ -323,8 +324,28 @@ private:
     std::vector<std::unique_ptr<SceneObject, ObjectRelease>> owned_;
     std::vector<SceneObject*> order_;
     std::vector<Component*> components_;
+    // A component in one of the frame's passes, with the pass's question about it ("may it run
+    // now": started, enabled and on an active object; for the start pass: awake, enabled, active
+    // and not started) answered beside it and kept in step whenever one of those flags
+    // changes. A pass then reads its list and touches only the components that run, which
+    // matters once a crowd no longer fits in the cache. Lists are in scene order, so a
+    // component's entry is found by its order when its flags change.
+    struct PassEntry {
+        Component* component;
+        uint64_t order : 56;
+        uint64_t lines : 6; // cache lines of the component (at most 63), read ahead of its hook
+        uint64_t on : 1;
+        uint64_t done : 1;  // start pass: it has started, and leaves the list after the pass
+        friend bool operator==(const PassEntry& e, const Component* c) { return e.component == c; }
+    };
+    using PassList = std::vector<PassEntry>;
+    static PassEntry passEntry(Component& c, bool on);
+    static void setOn(PassList& list, const Component& c, bool on);
+    // Brings c's entries up to date with its flags; called by everything that changes them.
+    void passFlagsChanged(Component& c);
+    template <void (Component::*Hook)()> void runPass(PassList& list, const char* name);
     // Those of components_ whose type has the hook, in the same order.
-    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
+    PassList fixedUpdaters_, updaters_, lateUpdaters_;
     Index byName_, byTag_;
     // Components by exact type, in scene order; those of objects destroyed this frame stay
     // until its end, like the name lists.
@@ -374,7 +395,7 @@ private:
     std::vector<Transform*> rereads_; // of the placement run under way, parents first
     Micros fixedAccumulator_ = 0;
     double stepCarry_ = 0; // microseconds asked for by step() but not yet given
-    std::vector<Component*> startScratch_;
+    PassList startScratch_; // components that have not started yet
     std::vector<std::pair<SceneObject*, bool>> activationScratch_;
 };
 

@@ -2,6 +2,9 @@
 // the services' passes and end-of-frame destruction.
 #include "Recorder.h"
 
+#include <functional>
+#include <utility>
+
 namespace platform::test {
 namespace {
 
@@ -113,6 +116,63 @@ TEST_F(FrameTest, ScriptAddedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(take(j), (Journal{"late.awake", "late.onEnable"}));
     stepFrames(1);
     EXPECT_EQ(take(j), (Journal{"late.start", "late.fixedUpdate", "late.update", "late.lateUpdate"}));
+}
+
+// Changes made by one script's update to the others' flags hold from that moment on: later
+// components in the same pass see them, earlier ones in the next pass.
+TEST_F(FrameTest, FlagsChangedDuringAPassHoldForTheRestOfTheFrame) {
+    struct Switcher : Recorder {
+        std::function<void()> act;
+        void update() override {
+            Recorder::update();
+            if (act) std::exchange(act, {})();
+        }
+    };
+    auto rec = [&](const char* label) -> Recorder& { return addRecorder(*this, createObject(label), j, label); };
+    Recorder& early = rec("E"); // before the switcher in scene order
+    Switcher& sw = addScript<Switcher>(createObject("A"), [&](Switcher& s) {
+        s.journal = &j;
+        s.label = "A";
+    });
+    Recorder& disabled = rec("B1");
+    Recorder& hidden = rec("B2");
+    Recorder& reenabled = rec("B3");
+    Recorder& neverStarted = rec("B4");
+    Recorder& destroyed = rec("B5");
+    Recorder& shown = rec("B6");
+    SceneObject& shownChild = createObject("B7", &shown.object());
+    addRecorder(*this, shownChild, j, "B7");
+    neverStarted.setEnabled(false);
+    stepFrames(1);
+    early.setEnabled(false);
+    reenabled.setEnabled(false);
+    shown.object().setActive(false);
+    take(j);
+
+    auto passes = [&] {
+        Journal out;
+        for (auto& e : take(j))
+            if (e.find("fixedUpdate") == std::string::npos) out.push_back(e);
+        return out;
+    };
+    sw.act = [&] {
+        disabled.setEnabled(false);
+        hidden.object().setActive(false);
+        reenabled.setEnabled(true);
+        neverStarted.setEnabled(true);
+        early.setEnabled(true);
+        world().destroyImmediate(destroyed.object());
+        shown.object().setActive(true);
+    };
+    stepFrames(1);
+    EXPECT_EQ(passes(), (Journal{"A.update", "B1.onDisable", "B2.onDisable", "B3.onEnable", "B4.onEnable", "E.onEnable",
+                                 "B5.onDisable", "B5.onDestroy", "B6.onEnable", "B7.onEnable", "B3.update", "B6.update",
+                                 "B7.update", "E.lateUpdate", "A.lateUpdate", "B3.lateUpdate", "B6.lateUpdate",
+                                 "B7.lateUpdate"}));
+    stepFrames(1);
+    EXPECT_EQ(passes(), (Journal{"B4.start", "E.update", "A.update", "B3.update", "B4.update", "B6.update", "B7.update",
+                                 "E.lateUpdate", "A.lateUpdate", "B3.lateUpdate", "B4.lateUpdate", "B6.lateUpdate",
+                                 "B7.lateUpdate"}));
 }
 
 // Counts fixed steps per frame and the frame time seen inside them.
