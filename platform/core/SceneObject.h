@@ -122,11 +122,11 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Set by the scene loader: the object's id in its scene file ("#id").
-    const std::string& fileId() const { return fileId_; }
-    void setFileId(std::string id) { fileId_ = std::move(id); }
+    const std::string& fileId() const { return source_ ? source_->fileId : noText(); }
+    void setFileId(std::string id) { source().fileId = std::move(id); }
     // Template or scene file the object came from, for messages.
-    const std::string& origin() const { return origin_; }
-    void setOrigin(std::string o) { origin_ = std::move(o); }
+    const std::string& origin() const { return source_ ? source_->origin : noText(); }
+    void setOrigin(std::string o) { source().origin = std::move(o); }
 
     bool keptAcrossLoads() const { return keep_; }
     bool destroyPending() const { return destroyPending_; }
@@ -138,6 +138,19 @@ private:
     friend class Children;
     void unlinkFromParent();
     void linkToParent();
+    // Where a loaded object came from: read for messages only, so kept apart from the object
+    // (which the frame's walks stream through) and only for objects that have it.
+    struct Source {
+        std::string fileId, origin;
+    };
+    Source& source() {
+        if (!source_) source_ = std::make_unique<Source>();
+        return *source_;
+    }
+    static const std::string& noText() {
+        static const std::string none;
+        return none;
+    }
     // Sets the flags of this subtree and lists the objects whose flag changed.
     void updateActiveInHierarchy(bool parentActive, std::vector<std::pair<SceneObject*, bool>>& changed);
 
@@ -165,9 +178,10 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::string name_;
     Tag tag_;
-    std::string fileId_;
-    std::string origin_;
+    std::unique_ptr<Source> source_;
 };
+// Five cache lines: a walk that streams through a model's objects brings in every line of each.
+static_assert(sizeof(SceneObject) <= 5 * 64);
 
 Children::iterator& Children::iterator::operator++() {
     at_ = at_->nextSibling_;

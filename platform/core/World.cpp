@@ -470,8 +470,7 @@ SceneObject& World::copyTree(const SceneObject& src, SceneObject* parent,
                              std::vector<std::pair<const Object*, Object*>>& map) {
     SceneObject& o = createObject(src.name_, parent);
     o.setTag(src.tag_);
-    o.fileId_ = src.fileId_;
-    o.origin_ = src.origin_;
+    if (src.source_) o.source_ = std::make_unique<SceneObject::Source>(*src.source_);
     o.activeSelf_ = src.activeSelf_;
     o.activeInHierarchy_ = o.activeSelf_ && (!parent || parent->activeInHierarchy_);
     o.transform_.localPos_ = src.transform_.localPos_;

@@ -117,6 +117,29 @@ TEST_F(TransformTest, EveryReaderSeesTheNextMoveOfAnyAncestor) {
     EXPECT_EQ(moved, std::vector<SceneObject*>{&model});
 }
 
+TEST_F(TransformTest, MovesInAndOutOfPlacementRunsAreAllSeen) {
+    // A script turns the model outside any run, then its clip poses a bone in a run (which
+    // also places what was read before the first move); readers see both, and the next.
+    SceneObject& bone = createObject("Bone", &child);
+    SceneObject& model = createObject("Model", &bone, {0, 0, 1});
+    uint64_t seen = model.transform().version();
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const bool readBetween = round % 2;
+        parent.transform().setLocalPosition({float(round), 2, 3});
+        if (readBetween) EXPECT_NE(model.transform().version(), seen);
+        world().beginPlacementRun();
+        bone.transform().setLocalRotation(eulerToQuat({0, 10.0f * float(round + 1), 0}));
+        if (round >= 2) child.transform().setLocalPosition({0, 1, 0}); // a parent after its child
+        world().placeRun();
+        EXPECT_NE(model.transform().version(), seen);
+        seen = model.transform().version();
+        const Vec3 inBone = eulerToQuat({0, 10.0f * float(round + 1), 0}) * Vec3(0, 0, 1);
+        EXPECT_TRUE(near(model.transform().position(),
+                         parent.transform().transformPoint(child.transform().localPosition() + inBone)));
+    }
+}
+
 TEST_F(TransformTest, EachWorldValueReadAloneStillSeesTheNextMove) {
     // The world rotation and the matrix are worked out apart: reading only one of them, on
     // the object or below it, must not let the next move of an ancestor go unseen by the other.
