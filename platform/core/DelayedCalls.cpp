@@ -153,7 +153,6 @@ void RoutineScheduler::start(Component& owner, Routine r, const char* name) {
     Slot& s = slots_[i];
     s.h = h;
     s.owner = &owner;
-    s.ownerLines = ownerLines(owner);
     s.wait = Wait::None;
     s.prev = kNone;
     s.next = owner.firstRoutine_;
@@ -317,12 +316,6 @@ const RoutineScheduler::Waiting* RoutineScheduler::nextTimed(Micros now, int64_t
     return best;
 }
 
-uint8_t RoutineScheduler::ownerLines(const Component& owner) {
-    const auto at = reinterpret_cast<uintptr_t>(&owner);
-    const size_t bytes = owner.type() && owner.type()->size ? owner.type()->size : sizeof(Component);
-    return static_cast<uint8_t>(std::min<uintptr_t>(((at + bytes - 1) >> 6) - (at >> 6) + 1, kAheadLines));
-}
-
 void RoutineScheduler::readAhead(const Lane& lane) {
     // A lane ends its waits in the order they were made: those a few places on are the next
     // to resume. Their slots first, then (once the slot is in the cache) what resuming reads:
@@ -341,7 +334,7 @@ void RoutineScheduler::readAhead(const Lane& lane) {
     __builtin_prefetch(f);
     __builtin_prefetch(f + 64);
     const char* o = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(s.owner) & ~uintptr_t{63});
-    for (unsigned l = 0; l < s.ownerLines; ++l) __builtin_prefetch(o + 64 * l);
+    for (unsigned l = 0; l < kAheadLines; ++l) __builtin_prefetch(o + 64 * l);
     if (s.prev != kNone) __builtin_prefetch(&slots_[s.prev], 1);
     if (s.next != kNone) __builtin_prefetch(&slots_[s.next], 1);
 }

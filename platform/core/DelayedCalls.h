@@ -90,7 +90,6 @@ private:
         uint32_t prev = kNone;  // the owner's list, or the free list (next only)
         uint32_t next = kNone;
         Wait wait = Wait::None; // the kind of its live wait entry, if any
-        uint8_t ownerLines = 0; // cache lines of the owner, read ahead of a resume
     };
     struct Waiting {
         Micros due;    // seconds waits; 0 for frame waits
@@ -126,8 +125,9 @@ private:
     const Waiting* nextTimed(Micros now, int64_t frame, Lane*& from);
     void dropStaleWaits();
     static constexpr size_t kSlotAhead = 8, kFrameAhead = 4;
+    // Lines of the owner read ahead of a resume, from the line it starts in (every component
+    // is more than one line).
     static constexpr unsigned kAheadLines = 2;
-    static uint8_t ownerLines(const Component& owner);
     void readAhead(const Lane& lane);
 
     World& world_;

@@ -52,7 +52,6 @@ enum HookBits : uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate
 struct TypeInfo {
     std::string name;
     uint8_t hooks = kAllHooks;
-    uint32_t size = 0; // of the C++ object, bytes
     const TypeInfo* base = nullptr;
     std::type_index cpp = typeid(void);
     std::function<std::unique_ptr<Component>()> create; // empty for abstract types
@@ -188,7 +187,6 @@ public:
         info->name = std::move(name);
         info->cpp = typeid(T);
         info->hooks = detail::hooksOf<T>();
-        info->size = static_cast<uint32_t>(sizeof(T));
         if constexpr (!std::is_void_v<Base>) {
             const TypeInfo* b = find<Base>();
             if (b) {

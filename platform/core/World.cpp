@@ -591,12 +591,7 @@ bool World::startRoutine(Component& owner, std::string_view name) {
 
 // ---------------------------------------------------------------- passes
 
-World::PassEntry World::passEntry(Component& c, bool on) {
-    const auto at = reinterpret_cast<uintptr_t>(&c);
-    const size_t bytes = c.type_ && c.type_->size ? c.type_->size : sizeof(Component);
-    const uintptr_t lines = ((at + bytes - 1) >> 6) - (at >> 6) + 1;
-    return {&c, c.order_, std::min<uintptr_t>(lines, 63), on, 0};
-}
+World::PassEntry World::passEntry(Component& c, bool on) { return {&c, c.order_, on, 0}; }
 
 void World::setOn(PassList& list, const Component& c, bool on) {
     auto it = std::lower_bound(list.begin(), list.end(), c.order_,
@@ -616,9 +611,11 @@ void World::passFlagsChanged(Component& c) {
 
 namespace {
 // Components this far ahead in a pass are asked of the memory before their turn, so that a
-// crowd's hooks find their component in the cache.
+// crowd's hooks find their component in the cache: the two lines from its start (a component
+// is more than one line, and asking for all of a large script held the processor up).
 constexpr size_t kPassAhead = 4;
 constexpr unsigned kAheadLines = 2;
+static_assert(sizeof(Component) > 64, "two lines from its start are all a component's own");
 } // namespace
 
 void World::runStart() {
@@ -649,8 +646,7 @@ template <void (Component::*Hook)()> void World::runPass(PassList& list, const c
             const PassEntry& a = list[i + kPassAhead];
             if (a.on) {
                 const char* p = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(a.component) & ~uintptr_t{63});
-                for (unsigned l = 0, m = std::min<unsigned>(a.lines, kAheadLines); l < m; ++l)
-                    __builtin_prefetch(p + 64 * l);
+                for (unsigned l = 0; l < kAheadLines; ++l) __builtin_prefetch(p + 64 * l);
             }
         }
         if (!list[i].on) continue;

@@ -332,8 +332,7 @@ private:
     // component's entry is found by its order when its flags change.
     struct PassEntry {
         Component* component;
-        uint64_t order : 56;
-        uint64_t lines : 6; // cache lines of the component (at most 63), read ahead of its hook
+        uint64_t order : 62;
         uint64_t on : 1;
         uint64_t done : 1;  // start pass: it has started, and leaves the list after the pass
         friend bool operator==(const PassEntry& e, const Component* c) { return e.component == c; }
