@@ -7,7 +7,19 @@
 namespace platform {
 
 SceneObject::SceneObject(World& world, std::string name)
-    : world_(world), transform_(*this), name_(std::move(name)) {}
+    : transform_(*this, world), name_(std::move(name)) {
+    // The lines the frame's walks count on (see the layout in the header). Offsets of a class
+    // with virtual functions are the compiler's to give, and ours agree on them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t t = offsetof(SceneObject, transform_);
+    static_assert(t + offsetof(Transform, version_) + sizeof(uint64_t) <= 64, "links and flags on line 0");
+    static_assert(offsetof(SceneObject, parent_) < 64 && offsetof(SceneObject, nextSibling_) < 64);
+    static_assert(t + offsetof(Transform, localRot_) == 64, "local values start line 1");
+    static_assert(t + offsetof(Transform, world_) + sizeof(World*) <= 128);
+    static_assert(t + offsetof(Transform, worldMatrix_) == 128, "the world matrix is line 2");
+#pragma GCC diagnostic pop
+}
 
 SceneObject::~SceneObject() { markDead(); }
 
@@ -15,20 +27,20 @@ void SceneObject::setName(std::string name) {
     if (name == name_) return;
     std::string old = std::move(name_);
     name_ = std::move(name);
-    if (live_) world_.objectRenamed(*this, old);
+    if (live_) world().objectRenamed(*this, old);
 }
 
 void SceneObject::setTag(Tag tag) {
     if (tag == tag_) return;
     const Tag old = tag_;
     tag_ = tag;
-    if (live_) world_.objectRetagged(*this, old.text());
+    if (live_) world().objectRetagged(*this, old.text());
 }
 
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    world_.refreshActivation(*this);
+    world().refreshActivation(*this);
 }
 
 void SceneObject::updateActiveInHierarchy(bool parentActive, std::vector<std::pair<SceneObject*, bool>>& changed) {
@@ -66,7 +78,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPlacement) {
         }
     }
     transform_.markDirty();
-    world_.refreshActivation(*this);
+    world().refreshActivation(*this);
 }
 
 void SceneObject::unlinkFromParent() {
@@ -127,7 +139,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> c) {
     ref.owner_ = this;
     ref.ownerActive_ = activeInHierarchy_;
     components_.push_back(std::move(c));
-    world_.componentAttached(ref);
+    world().componentAttached(ref);
     return ref;
 }
 

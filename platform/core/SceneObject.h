@@ -60,7 +60,7 @@ public:
     SceneObject(World& world, std::string name);
     ~SceneObject() override;
 
-    World& world() const { return world_; }
+    World& world() const { return transform_.world_; }
     const std::string& name() const { return name_; }
     void setName(std::string name);
     const std::string& tag() const { return tag_.text(); }
@@ -155,17 +155,16 @@ private:
     void updateActiveInHierarchy(bool parentActive, std::vector<std::pair<SceneObject*, bool>>& changed);
 
     // Laid out by cache line (the object is aligned to one), for what every frame reads of a
-    // level's thousands of limbs: a move's walk down the tree reads lines 0 and 1 of each
-    // object (the links to the first child and the next sibling, the placement's flags and
-    // version), working out a world placement reads lines 0 to 3 (the parent, the local
-    // values, the world matrix and rotation), and the names and the rest come after. The
+    // level's thousands of limbs. Line 0 holds the links and the placement's flags and
+    // version: a move's walk down the tree, a version read and a walk up to the root read
+    // nothing else of an object. Working out a world placement reads lines 1 and 2 as well
+    // (the local values, then the world matrix); the names and the rest come after. The
     // world's storage keeps objects made together side by side (see ObjectSlots).
-    World& world_;                        // line 0, after Object's 24 bytes
-    SceneObject* parent_ = nullptr;
-    SceneObject* firstChild_ = nullptr;
+    SceneObject* firstChild_ = nullptr; // line 0, after Object's 24 bytes
     SceneObject* nextSibling_ = nullptr;
+    SceneObject* parent_ = nullptr;
+    Transform transform_; // its first 16 bytes end line 0; lines 1 to 3
     uint32_t childCount_ = 0;
-    Transform transform_;                 // lines 1 to 3
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool live_ = false; // added to the world and awake

@@ -18,27 +18,31 @@ Transform* Transform::parent() const {
 // read of any of the three works on the ancestors too, a bump walks the whole subtree), so the
 // walk stops there: every version below has already moved on since anyone looked, and every
 // watched object in it is listed.
-void Transform::markDirty() {
-    if (dirty_ && rotDirty_ && !observed_) return;
-    if (observed_) {
-        owner_.world().noteReread(*this);
-        __builtin_prefetch(&world_, 1); // the run's end writes it
+void Transform::markDirty() { markMoved(owner_, world_); }
+
+// Object by object, the walk reads the links and the placement's flags, which share the
+// object's first cache line, and nothing else of it.
+void Transform::markMoved(SceneObject& o, World& w) {
+    Transform& t = o.transform_;
+    if (t.dirty_ && t.rotDirty_ && !t.observed_) return;
+    if (t.observed_) {
+        w.noteReread(t);
+        __builtin_prefetch(&t.worldMatrix_, 1); // the run's end writes it
     }
     // A model made at once lies in its world's storage in the order of this walk (see
-    // ObjectSlots), so the object two slots on is most likely the walk's next but one: its
-    // links and flags are asked for now, to be there when the walk comes to it.
-    const char* ahead = reinterpret_cast<const char*>(&owner_) + 2 * sizeof(SceneObject);
-    __builtin_prefetch(ahead);
-    __builtin_prefetch(ahead + 64);
-    dirty_ = rotDirty_ = true;
-    observed_ = false;
-    ++version_;
-    if (placementWatchers_) owner_.world().objectMoved(owner_);
-    for (SceneObject* c = owner_.firstChild_; c; c = c->nextSibling_) c->transform_.markDirty();
+    // ObjectSlots), so the object two slots on is most likely the walk's next but one.
+    __builtin_prefetch(reinterpret_cast<const char*>(&o) + 2 * sizeof(SceneObject));
+    t.dirty_ = t.rotDirty_ = true;
+    t.observed_ = false;
+    ++t.version_;
+    if (t.placementWatchers_) w.objectMoved(o);
+    if (t.boxSlot_ != kNoBox) w.boxMoved(t.boxSlot_);
+    for (SceneObject* c = o.firstChild_; c; c = c->nextSibling_) markMoved(*c, w);
 }
 
 void Transform::observe() const {
-    for (const Transform* t = this; t && !t->observed_; t = t->parent()) t->observed_ = true;
+    // Up the tree on the objects' first lines, where the parent link and the flag sit.
+    for (const SceneObject* o = &owner_; o && !o->transform_.observed_; o = o->parent_) o->transform_.observed_ = true;
 }
 
 // Writing the value a transform already has moves nothing: the subtree keeps its cached
@@ -70,11 +74,11 @@ const Mat4& Transform::localToWorld() const {
         local[1] *= localScale_.y;
         local[2] *= localScale_.z;
         local[3] = Vec4(localPos_, 1);
-        if (Transform* p = parent()) world_ = p->localToWorld() * local;
-        else world_ = local;
+        if (Transform* p = parent()) worldMatrix_ = p->localToWorld() * local;
+        else worldMatrix_ = local;
         dirty_ = false;
     }
-    return world_;
+    return worldMatrix_;
 }
 
 Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }

@@ -9,10 +9,11 @@
 namespace platform {
 
 class SceneObject;
+class World;
 
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    Transform(SceneObject& owner, World& world) : owner_(owner), world_(world) {}
 
     SceneObject& object() const { return owner_; }
     Transform* parent() const;
@@ -55,8 +56,11 @@ public:
     // Asks the cache for the version and the world matrix ahead of a pass that reads them.
     void prefetch() const {
         __builtin_prefetch(this);
-        __builtin_prefetch(&world_);
+        __builtin_prefetch(&worldMatrix_);
     }
+
+    // The slot of a placement without a box kept by a service (see World::PlacementBoxes).
+    static constexpr uint32_t kNoBox = UINT32_MAX;
 
     // Bumped whenever the world placement of this object changes (also through a parent).
     uint64_t version() const {
@@ -68,22 +72,29 @@ private:
     friend class SceneObject;
     friend class World;
     void markDirty();
+    // The walk of a move down the tree: it reads only the first cache line of each object.
+    static void markMoved(SceneObject& o, World& w);
     void observe() const;
 
-    // One cache line of what a move and a version read touch, then the world values (see
-    // SceneObject for the whole layout).
-    SceneObject& owner_;
-    mutable bool dirty_ = true;    // world_ is stale
-    mutable bool rotDirty_ = true; // worldRot_ is stale (worked out only when asked for)
+    // Laid out with the object around it (see SceneObject): the first 16 bytes end the
+    // object's first cache line, beside its links, and are all that a move's walk down a model
+    // and a version read touch. The local values come in the next line, the world matrix in
+    // the one after.
+    mutable bool dirty_ : 1 = true;    // worldMatrix_ is stale
+    mutable bool rotDirty_ : 1 = true; // worldRot_ is stale (worked out only when asked for)
     // Someone has read the version since it was last bumped (see markDirty).
-    mutable bool observed_ = false;
-    bool movedQueued_ = false;       // on the World's list of watched objects that moved
-    uint32_t placementWatchers_ = 0; // services that want to hear when this object moves
+    mutable bool observed_ : 1 = false;
+    bool movedQueued_ : 1 = false;   // on the World's list of watched objects that moved
+    uint16_t placementWatchers_ = 0; // services that want to hear when this object moves
+    // The box a service keeps of this placement (see World::PlacementBoxes); kNoBox: none.
+    uint32_t boxSlot_ = kNoBox;
     uint64_t version_ = 1;
     Quat localRot_{1, 0, 0, 0};
     Vec3 localPos_{0};
     Vec3 localScale_{1};
-    mutable Mat4 world_{1};
+    SceneObject& owner_;
+    World& world_;
+    alignas(16) mutable Mat4 worldMatrix_{1}; // on a line of its own
     mutable Quat worldRot_{1, 0, 0, 0};
 };
 

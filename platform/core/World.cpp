@@ -445,11 +445,22 @@ void World::placeRun() {
     // once, from a parent already placed; reading the version marks it read again, for the
     // next run.
     for (Transform* t : rereads_) {
-        t->localToWorld();
+        const Mat4& m = t->localToWorld();
         (void)t->version();
+        if (t->boxSlot_ != Transform::kNoBox && boxes_) boxes_->boxPlaced(t->boxSlot_, m);
     }
     rereads_.clear();
 }
+
+void World::setPlacementBoxes(PlacementBoxes* b) {
+    if (b == boxes_) return;
+    if (boxes_)
+        for (auto& o : owned_) o->transform_.boxSlot_ = Transform::kNoBox;
+    boxes_ = b;
+}
+
+void World::setBoxSlot(SceneObject& o, uint32_t slot) { o.transform_.boxSlot_ = slot; }
+uint32_t World::boxSlot(const SceneObject& o) const { return o.transform_.boxSlot_; }
 
 void World::takeMovedObjects(std::vector<SceneObject*>& out) {
     out.clear();

@@ -13,6 +13,7 @@
 #include "platform/core/SceneObject.h"
 
 #include <functional>
+#include <type_traits>
 #include <map>
 #include <memory>
 #include <string>
@@ -157,6 +158,27 @@ public:
     }
     bool hasMovedObjects() const { return !moved_.empty(); }
 
+    // A service that keeps a box for each of many placements (the renderer: one per mesh
+    // renderer) gives each placement a slot number of its own. It then hears of a slot when
+    // its object moves, and again when a placement run has worked out the object's matrix,
+    // while that is still in the cache: a pass that comes a whole crowd later reads only its
+    // own boxes, not the objects. One such service per world, heard from while it is added
+    // (addService and removeService see to it).
+    class PlacementBoxes {
+    public:
+        virtual void boxMoved(uint32_t slot) = 0;
+        virtual void boxPlaced(uint32_t slot, const Mat4& world) = 0;
+
+    protected:
+        ~PlacementBoxes() = default;
+    };
+    // Putting another in place of one, or none, takes every object's slot away.
+    void setPlacementBoxes(PlacementBoxes* b);
+    // Gives `o` the slot, or takes its slot away (Transform::kNoBox). The object's next move
+    // is heard of only if someone reads its placement after this.
+    void setBoxSlot(SceneObject& o, uint32_t slot);
+    uint32_t boxSlot(const SceneObject& o) const;
+
     // Placements that someone had read since their last change and that a run of moves has
     // changed again: the ones likely to be read again this frame. A writer of many moves (a
     // clip player posing a model) starts a run, makes its moves, then places what is in the
@@ -224,10 +246,13 @@ public:
         if (services_.size() <= i) services_.resize(i + 1, nullptr);
         services_[i] = &s;
         serviceList_.push_back(&s);
+        if constexpr (std::is_base_of_v<PlacementBoxes, S>) setPlacementBoxes(&s);
     }
     template <class S> void removeService(S& s) {
         if (const size_t i = serviceSlot<S>(); i < services_.size()) services_[i] = nullptr;
         std::erase(serviceList_, static_cast<Service*>(&s));
+        if constexpr (std::is_base_of_v<PlacementBoxes, S>)
+            if (boxes_ == &s) setPlacementBoxes(nullptr);
     }
     template <class S> S* findService() const {
         const size_t i = serviceSlot<S>();
@@ -257,6 +282,9 @@ public:
     void objectRetagged(SceneObject& o, const std::string& oldTag);
     void noteReread(Transform& t) {
         if (placementRun_) rereads_.push_back(&t);
+    }
+    void boxMoved(uint32_t slot) {
+        if (boxes_) boxes_->boxMoved(slot);
     }
     void objectMoved(SceneObject& o) {
         if (o.transform_.placementWatchers_ && !o.transform_.movedQueued_) {
@@ -392,6 +420,7 @@ private:
     std::vector<SceneObject*> moved_; // watched objects that moved, each once
     bool placementRun_ = false;
     std::vector<Transform*> rereads_; // of the placement run under way, parents first
+    PlacementBoxes* boxes_ = nullptr;
     Micros fixedAccumulator_ = 0;
     double stepCarry_ = 0; // microseconds asked for by step() but not yet given
     PassList startScratch_; // components that have not started yet

@@ -25,7 +25,9 @@ void Renderer::componentAdded(Component& c) {
     if (auto* r = dynamic_cast<Renderable*>(&c)) {
         r->at_ = placeIn(renderables_, r);
         auto* m = dynamic_cast<MeshRenderer*>(r);
-        seen_.push_back({&r->transform(), 0, {}, Vec3(0), Vec3(0), r->isActiveAndEnabled(), false, m != nullptr, false});
+        seen_.push_back({{}, r->isActiveAndEnabled(), false, m != nullptr, false});
+        shapes_.push_back({&r->transform()});
+        if (m && world_.boxSlot(r->object()) == Transform::kNoBox) takeSlot(*r, r->at_);
         if (m) r->kindAt_ = placeIn(meshes_, m);
         else if (auto* b = dynamic_cast<Billboard*>(r)) r->kindAt_ = placeIn(billboards_, b);
         else if (auto* e = dynamic_cast<ParticleEffect*>(r)) r->kindAt_ = placeIn(effects_, e);
@@ -40,7 +42,10 @@ void Renderer::componentRemoved(Component& c) {
     if (auto* r = dynamic_cast<Renderable*>(&c)) {
         if (r->at_ >= renderables_.size() || renderables_[r->at_] != r) return;
         renderables_[r->at_] = nullptr;
-        seen_[r->at_].active = seen_[r->at_].visible = false;
+        Seen& s = seen_[r->at_];
+        s.active = s.visible = false;
+        if (s.slotted) world_.setBoxSlot(r->object(), Transform::kNoBox);
+        s.slotted = s.stale = false;
         if (r->kindAt_ != UINT32_MAX) {
             if (dynamic_cast<MeshRenderer*>(r)) meshes_[r->kindAt_] = nullptr;
             else if (dynamic_cast<Billboard*>(r)) billboards_[r->kindAt_] = nullptr;
@@ -62,11 +67,14 @@ void Renderer::closeGaps() {
         if (!renderables_[i]) continue;
         renderables_[k] = renderables_[i];
         seen_[k] = seen_[i];
+        shapes_[k] = shapes_[i];
         renderables_[k]->at_ = static_cast<uint32_t>(k);
+        if (seen_[k].slotted) world_.setBoxSlot(renderables_[k]->object(), static_cast<uint32_t>(k));
         ++k;
     }
     renderables_.resize(k);
     seen_.resize(k);
+    shapes_.resize(k);
     auto close = [](auto& list) {
         size_t n = 0;
         for (size_t i = 0; i < list.size(); ++i)
@@ -81,6 +89,28 @@ void Renderer::closeGaps() {
     close(billboards_);
     close(effects_);
     gaps_ = 0;
+}
+
+void Renderer::takeSlot(Renderable& r, uint32_t at) {
+    world_.setBoxSlot(r.object(), at);
+    seen_[at].slotted = true;
+    markStale(at); // the first pass makes its box
+}
+
+void Renderer::markStale(uint32_t slot) {
+    Seen& s = seen_[slot];
+    if (s.stale) return;
+    s.stale = true;
+    stale_.push_back(slot);
+}
+
+// The placement run of a posed model, while its matrices are in the cache.
+void Renderer::boxPlaced(uint32_t slot, const Mat4& world) {
+    Seen& s = seen_[slot];
+    if (!s.stale || !s.shapeKnown) return;
+    const Shape& h = shapes_[slot];
+    s.bounds = Bounds::transformed(world, h.lo, h.hi);
+    s.stale = false;
 }
 
 void Renderer::refreshActive(Renderable& r) {
@@ -99,7 +129,7 @@ void Renderer::objectActivated(SceneObject& o, bool) {
 void Renderer::meshChanged(MeshRenderer& m) {
     if (m.at_ < seen_.size() && renderables_[m.at_] == &m) {
         seen_[m.at_].shapeKnown = false;
-        seen_[m.at_].version = 0;
+        if (seen_[m.at_].slotted) markStale(m.at_);
     }
 }
 
@@ -133,7 +163,29 @@ std::shared_ptr<const MeshData> Renderer::mesh(const std::string& path) {
 
 void Renderer::lateFrame() { updateVisibility(); }
 
+void Renderer::makeBox(size_t i) {
+    Seen& s = seen_[i];
+    Shape& h = shapes_[i];
+    if (!s.shapeKnown) {
+        const MeshData* d = static_cast<const MeshRenderer*>(renderables_[i])->meshData();
+        h.lo = d ? d->boundsMin : Vec3(0);
+        h.hi = d ? d->boundsMax : Vec3(0);
+        s.shapeKnown = true;
+    }
+    h.version = h.transform->version(); // read: its next move is heard of (see Transform::version)
+    s.bounds = Bounds::transformed(h.transform->localToWorld(), h.lo, h.hi);
+}
+
 void Renderer::updateVisibility() {
+    // Boxes of slotted renderers that moved and that no placement run has made since. Before
+    // the gaps close: the list holds slots as they were (a removed one is no longer stale).
+    for (uint32_t slot : stale_) {
+        Seen& s = seen_[slot];
+        if (!s.stale) continue;
+        s.stale = false;
+        makeBox(slot);
+    }
+    stale_.clear();
     closeGaps();
     activeCameras_.clear();
     for (Camera* c : cameras_)
@@ -150,26 +202,19 @@ void Renderer::updateVisibility() {
     // one leaves a gap, an added one comes at the end).
     for (size_t i = 0; i < seen_.size(); ++i) {
         Seen& s = seen_[i];
-        if (i + 8 < seen_.size()) seen_[i + 8].transform->prefetch(); // its version and matrix
+        // The placements this pass reads itself: their version and matrix.
+        if (i + 8 < seen_.size() && seen_[i + 8].active && !seen_[i + 8].slotted) shapes_[i + 8].transform->prefetch();
         bool seen = false;
         if (s.active) {
             Renderable* r = renderables_[i];
             if (!s.fixedShape) {
                 // Billboards and effects: their box depends on more than the placement.
                 s.bounds = r->worldBounds();
-            } else {
-                if (!s.shapeKnown) {
-                    const MeshData* d = static_cast<MeshRenderer*>(r)->meshData();
-                    s.lo = d ? d->boundsMin : Vec3(0);
-                    s.hi = d ? d->boundsMax : Vec3(0);
-                    s.shapeKnown = true;
-                    s.version = 0;
-                }
-                // Only what moved gets a new box.
-                if (const uint64_t v = s.transform->version(); v != s.version) {
-                    s.version = v;
-                    s.bounds = Bounds::transformed(s.transform->localToWorld(), s.lo, s.hi);
-                }
+            } else if (!s.slotted) {
+                // A second mesh renderer on one object: only what moved gets a new box.
+                if (!s.shapeKnown || shapes_[i].transform->version() != shapes_[i].version) makeBox(i);
+            } else if (!s.shapeKnown) {
+                makeBox(i); // its mesh changed in a hook of this pass
             }
             for (auto& f : frusta_)
                 if (s.bounds.intersects(f.data())) {

@@ -48,7 +48,7 @@ struct RenderQuality {
     int msaaSamples = 4;
 };
 
-class Renderer : public Service {
+class Renderer : public Service, public World::PlacementBoxes {
 public:
     explicit Renderer(World& world);
     ~Renderer() override;
@@ -107,6 +107,10 @@ public:
     // A mesh renderer's mesh changed: its box is looked up again.
     void meshChanged(MeshRenderer& m);
 
+    // --- World::PlacementBoxes: the slotted renderers' placements ---
+    void boxMoved(uint32_t slot) override { markStale(slot); }
+    void boxPlaced(uint32_t slot, const Mat4& world) override;
+
 private:
     struct Gl;
     void drawCamera(Camera& cam, const Vec4* frustum);
@@ -125,16 +129,29 @@ private:
     // What the visibility pass reads of each renderable, side by side with renderables_: it
     // walks this and touches a renderer only when its active flag (kept by the activation and
     // enabled events) is on, and its placement only to see whether it moved.
+    // Two lists side by side: what the pass reads of every renderer each frame, two to a
+    // cache line, and what making a box reads.
     struct Seen {
-        const Transform* transform;
-        uint64_t version;   // of the transform the box was made for; 0: make it
-        Bounds bounds;      // in the world
-        Vec3 lo, hi;        // mesh renderers: the mesh's own box
-        bool active;        // enabled, on an object active in the hierarchy
+        Bounds bounds;   // in the world
+        bool active;     // enabled, on an object active in the hierarchy
         bool visible;
-        bool fixedShape;    // a mesh renderer: its box follows from the placement alone
-        bool shapeKnown;    // lo and hi are there
+        bool fixedShape; // a mesh renderer: its box follows from the placement alone
+        bool shapeKnown; // lo and hi are there
+        // The placement's box slot is this entry's (the first mesh renderer of an object):
+        // its moves are told, not looked for (see World::PlacementBoxes).
+        bool slotted = false;
+        bool stale = false; // slotted: moved since its box was made, and on stale_
     };
+    struct Shape {
+        const Transform* transform;
+        uint64_t version = 0; // not slotted: of the transform the box was made for
+        Vec3 lo{0}, hi{0};    // mesh renderers: the mesh's own box
+    };
+    static_assert(sizeof(Seen) <= 32);
+    void markStale(uint32_t slot);
+    // A mesh renderer's world box, from its placement now.
+    void makeBox(size_t i);
+    void takeSlot(Renderable& r, uint32_t at);
     // Removed renderers leave a null in these lists until the next pass (or draw) closes the
     // gaps: taking them out at once would move every later one, for each renderer destroyed.
     void closeGaps();
@@ -145,6 +162,8 @@ private:
 
     std::vector<Renderable*> renderables_;
     std::vector<Seen> seen_;
+    std::vector<Shape> shapes_;
+    std::vector<uint32_t> stale_; // slotted entries whose box is to be made again
     std::vector<MeshRenderer*> meshes_;
     std::vector<Billboard*> billboards_;
     std::vector<ParticleEffect*> effects_;

@@ -144,6 +144,61 @@ TEST_F(VisibilityTest, TheOthersGoOnWhenSomeAreDestroyed) {
     EXPECT_EQ(probes[1]->becameInvisible + probes[5]->becameInvisible, 0);
 }
 
+// A mesh renderer's box is told of its moves rather than looked for; every kind of move must
+// still reach it.
+TEST_F(VisibilityTest, EveryKindOfMoveReachesTheBox) {
+    SceneObject& crate = world->createObject("Crate");
+    crate.transform().setPosition({0, 0, 10});
+    MeshRenderer& lid = addMesh("Lid", "box", {0, 0.6f, 10});
+    lid.object().setParent(&crate);
+    // A second mesh renderer on the same object.
+    auto& strap = lid.object().addComponent<MeshRenderer>();
+    strap.mesh.path = "box";
+    frames();
+    ASSERT_TRUE(lid.isVisible());
+    ASSERT_TRUE(strap.isVisible());
+
+    // Posed the way a clip poses a model: the moves as one run, placed at its end.
+    world->beginPlacementRun();
+    crate.transform().setPosition({0, 0, -10});
+    world->placeRun();
+    frames();
+    EXPECT_FALSE(lid.isVisible());
+    EXPECT_FALSE(strap.isVisible());
+
+    // A run, then a plain move of the same object before the pass: the last one counts.
+    world->beginPlacementRun();
+    crate.transform().setPosition({0, 0, 10});
+    world->placeRun();
+    lid.transform().setLocalPosition({40, 0, 0});
+    frames();
+    EXPECT_FALSE(lid.isVisible());
+    lid.transform().setLocalPosition({0, 0.6f, 0});
+    frames();
+    EXPECT_TRUE(lid.isVisible());
+    EXPECT_TRUE(strap.isVisible());
+
+    // The first renderer taken off: the second goes on following the object's moves.
+    world->destroy(lid);
+    frames();
+    crate.transform().setPosition({0, 0, -10});
+    frames();
+    EXPECT_FALSE(strap.isVisible());
+    crate.transform().setPosition({0, 0, 10});
+    frames();
+    EXPECT_TRUE(strap.isVisible());
+
+    // Another render service in place of the first follows the moves too.
+    world->removeService(*renderer);
+    renderer = std::make_unique<Renderer>(*world);
+    world->addService(*renderer);
+    frames();
+    EXPECT_TRUE(strap.isVisible());
+    crate.transform().setPosition({0, 0, -10});
+    frames();
+    EXPECT_FALSE(strap.isVisible());
+}
+
 TEST_F(VisibilityTest, AHookThatThrowsIsLoggedAndTheRestStillHear) {
     struct Thrower : Script {
         void onBecameVisible() override { throw MissingReference("target"); }
