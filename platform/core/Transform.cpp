@@ -24,10 +24,17 @@ void Transform::markDirty() { markMoved(owner_, world_); }
 // object's first cache line, and nothing else of it.
 void Transform::markMoved(SceneObject& o, World& w) {
     Transform& t = o.transform_;
-    if (t.dirty_ && t.rotDirty_ && !t.observed_) return;
-    if (t.observed_) {
-        w.noteReread(t);
-        __builtin_prefetch(&t.worldMatrix_, 1); // the run's end writes it
+    // A script that turns a model before its clip poses it moves it outside any run: what had
+    // been read is then placed by the clip's run all the same, while the model is in the cache.
+    const bool run = w.inPlacementRun();
+    const bool wanted = t.observed_ || (run && t.rereadWanted_);
+    if (t.dirty_ && t.rotDirty_ && !wanted) return;
+    if (wanted) {
+        if (run) {
+            w.noteReread(t);
+            __builtin_prefetch(&t.worldMatrix_, 1); // the run's end writes it
+        }
+        t.rereadWanted_ = !run;
     }
     // A model made at once lies in its world's storage in the order of this walk (see
     // ObjectSlots), so the object two slots on is most likely the walk's next but one.

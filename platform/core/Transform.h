@@ -85,6 +85,8 @@ private:
     // Someone has read the version since it was last bumped (see markDirty).
     mutable bool observed_ : 1 = false;
     bool movedQueued_ : 1 = false;   // on the World's list of watched objects that moved
+    // Read before a move made outside a placement run: the next run places it again.
+    bool rereadWanted_ : 1 = false;
     uint16_t placementWatchers_ = 0; // services that want to hear when this object moves
     // The box a service keeps of this placement (see World::PlacementBoxes); kNoBox: none.
     uint32_t boxSlot_ = kNoBox;

@@ -280,9 +280,8 @@ public:
     // Internal: the SceneObject side of activation, naming and parenting.
     void objectRenamed(SceneObject& o, const std::string& oldName);
     void objectRetagged(SceneObject& o, const std::string& oldTag);
-    void noteReread(Transform& t) {
-        if (placementRun_) rereads_.push_back(&t);
-    }
+    bool inPlacementRun() const { return placementRun_; }
+    void noteReread(Transform& t) { rereads_.push_back(&t); }
     void boxMoved(uint32_t slot) {
         if (boxes_) boxes_->boxMoved(slot);
     }
