@@ -407,9 +407,7 @@ void ClipPlayer::bind(ClipState& s) {
         for (size_t b = 0; b < bones_.size(); ++b)
             if (bones_[b].transform == t && lives_[b]->alive) index = static_cast<int>(b);
         if (index < 0) {
-            Bone bone;
-            bone.transform = t;
-            bone.object = target;
+            const Bone bone(t, target);
             if (rest.empty() && rest_) rest = *rest_;
             rest.push_back({t->localPosition(), t->localRotation(), t->localScale()});
             bones_.push_back(bone);
@@ -470,7 +468,7 @@ void ClipPlayer::apply() {
     // down the model, object by object, and in a crowd each would otherwise come from memory
     // one after another.
     for (const Bone& b : bones_) {
-        __builtin_prefetch(b.object);
+        __builtin_prefetch(b.object());
         __builtin_prefetch(b.transform);
     }
     size_t withClip = 0;
@@ -491,7 +489,7 @@ void ClipPlayer::apply() {
         const uint64_t deaths = Object::deaths();
         if (deaths != bonesCheckedAt_) {
             bonesCheckedAt_ = deaths;
-            for (size_t i = 0; i < bones_.size(); ++i) bones_[i].dead = !lives_[i]->alive;
+            for (size_t i = 0; i < bones_.size(); ++i) bones_[i].setDead(!lives_[i]->alive);
         }
         if (withClip == 1 && only->distinct_)
             applyOne(*only);
@@ -525,7 +523,7 @@ void ClipPlayer::applyOne(ClipState& s) {
     for (size_t l = 0; l < s.linkCount_; ++l) {
         const ClipTrack& tr = s.clip->tracks[links[l].track];
         const Bone& b = bones_[links[l].bone];
-        if (b.dead) continue;
+        if (b.dead()) continue;
         const RestPose& r = rests[links[l].bone];
         const bool touched[3] = {!tr.position.empty(), !tr.rotation.empty(), !tr.scale.empty()};
         float layerSum[3] = {0, 0, 0};
@@ -613,7 +611,7 @@ void ClipPlayer::applyBlend() {
         const Bone& b = bones_[i];
         const Mix& m = mix_[i];
         const RestPose& r = rests[i];
-        if (b.dead) continue;
+        if (b.dead()) continue;
         if (m.touched[0]) b.transform->setLocalPosition(m.pos + m.remain[0] * r.pos);
         if (m.touched[2]) b.transform->setLocalScale(m.scale + m.remain[2] * r.scale);
         if (m.touched[1]) b.transform->setLocalRotation(glm::normalize(m.rot + m.remain[1] * r.rot));

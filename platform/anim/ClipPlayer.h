@@ -102,26 +102,37 @@ class alignas(64) ClipPlayer : public Component {
     int steady_ = -1;
     uint64_t bonesCheckedAt_ = UINT64_MAX;
     std::vector<int> shownPlaying_;
-    // Then what the sampling reads: the playing clips as a list in clip-list order (what the
-    // frame's passes and the play calls walk, rather than every clip a model has), and the
-    // bones it poses.
+    // Then, in the next line, what the sampling of a lone clip reads: the clips' track links,
+    // the bones it poses and their rest poses.
+    struct Link {
+        uint32_t bone;
+        uint32_t track;
+    };
+    std::vector<Link> links_;
+    class Bone {
+    public:
+        Bone(Transform* t, const SceneObject* o) : transform(t), object_(reinterpret_cast<uintptr_t>(o)) {}
+        Transform* transform;
+        // Its owner, whose line is asked for ahead with the transform's, before anyone knows
+        // whether the bone still lives (so it is kept, not worked out from a freed transform).
+        const void* object() const { return reinterpret_cast<const void*>(object_ & ~uintptr_t{1}); }
+        bool dead() const { return object_ & 1; } // its object is gone (known since the last check)
+        void setDead(bool d) { object_ = (object_ & ~uintptr_t{1}) | uintptr_t{d}; }
+
+    private:
+        uintptr_t object_; // the owner's address; the lowest bit (never set in it): dead
+    };
+    std::vector<Bone> bones_; // 16 bytes each: a model's bones in a few lines
+    // The bones' rest poses, in the same order: one list shared by every copy of a model
+    // (see Animation::sharedPoses), so a crowd reads it from the cache.
+    std::shared_ptr<const std::vector<RestPose>> rest_;
+    // The playing clips as a list in clip-list order (what the play calls and the frame's
+    // passes walk while more than one plays, rather than every clip a model has).
     struct On {
         ClipState* state;
         uint32_t index;
     };
     std::vector<On> on_;
-    struct Bone {
-        Transform* transform = nullptr;
-        // Its owner. Both pointers are kept: the cache is asked for both lines ahead, before
-        // anyone knows whether the bone still lives, so neither address may be worked out
-        // from the other (that would read a freed object).
-        const SceneObject* object = nullptr;
-        bool dead = false; // its object is gone (known since the last check)
-    };
-    std::vector<Bone> bones_;
-    // The bones' rest poses, in the same order: one list shared by every copy of a model
-    // (see Animation::sharedPoses), so a crowd reads it from the cache.
-    std::shared_ptr<const std::vector<RestPose>> rest_;
 
 public:
     // Designer fields.
@@ -198,11 +209,6 @@ public:
     }
 
 private:
-    // A track of a clip and the bone it animates.
-    struct Link {
-        uint32_t bone;
-        uint32_t track;
-    };
     // What several clips blend into a bone before it is posed: scratch of the frames in which
     // more than one clip plays.
     struct Mix {
@@ -230,8 +236,6 @@ private:
 
     const RestPose* restPoses() const { return rest_ ? rest_->data() : nullptr; }
 
-    // Read by the frame too: the clips' track links.
-    std::vector<Link> links_;
     std::vector<ClipState*> byIndex_; // states_ by index, one look-up away
 
     std::deque<ClipState> states_;
