@@ -52,14 +52,15 @@ struct alignas(64) ClipState {
     int layer = 0;
     float speed = 1;
     WrapMode wrapMode = WrapMode::Once;
-    float time = 0;   // seconds since it started (not wrapped)
-    float weight = 0; // blend weight, 0..1
+    float time = 0; // seconds since it started (not wrapped)
 
     bool playing() const { return enabled_; }
     float length() const { return clip->length; }
+    float weight() const { return weight_; } // blend weight, 0..1: the player's to set
 
 private:
     friend class ClipPlayer;
+    float weight_ = 0;
     bool enabled_ = false;
     bool fresh_ = false;         // started or set this frame: shown at its time, not advanced
     bool endAfterSample_ = false;
@@ -90,12 +91,15 @@ class alignas(64) ClipPlayer : public Component {
     // is aligned to a cache line). The line after the component's first holds what the
     // scripts' questions and plays read: which clips play, as bits for the first 64 clips and,
     // when one plays alone (most frames of most players), that one; what the readouts show
-    // (indices into states_; -1: none); when the bones were last asked whether they live
+    // (indices into states_; -1: none); the index of the clip playing alone when it is fully
+    // in with nothing due (no fade, no end: playing it again changes nothing, and a rifleman
+    // plays his every frame), else -1; when the bones were last asked whether they live
     // (Object::deaths() then: a crowd's thousands of bones are not each looked at every frame
     // while nothing dies).
     uint64_t onMask_ = 0;
     ClipState* sole_ = nullptr;
     int shownMain_ = -1;
+    int steady_ = -1;
     uint64_t bonesCheckedAt_ = UINT64_MAX;
     std::vector<int> shownPlaying_;
     // Then what the sampling reads: the playing clips as a list in clip-list order (what the
@@ -219,6 +223,7 @@ private:
     void stopState(ClipState& s);
     void bind(ClipState& s);
     void refreshReadouts();
+    void noteSteady(); // after anything that may change the lone clip or its fade or end
     void advance(ClipState& s, float dt);
     void applyOne(ClipState& s);
     void applyBlend();

@@ -14,20 +14,47 @@ namespace game {
 
 using namespace platform;
 
-class EnemyAI : public Script {
+// Laid out for the frame: what update() and the attack routine read every frame comes first,
+// in the lines right after the component's own, so a crowd of riflemen reads four or five lines
+// of each rather than most of its ten; the clip names and settings read at start and on rare
+// turns come after them.
+class alignas(64) EnemyAI : public Script {
+    // The object's clip player, asked for several times a frame: looked up again only once it
+    // is gone. Beside it the handles of the clips asked about or played every frame, of that
+    // clip player.
+    mutable Ref<ClipPlayer> clips_;
+    struct ClipIds {
+        ClipId fireSquat, standingToSquat, squatReady, dying;
+        ClipId run, attack, fireReady;
+    };
+    mutable ClipIds ids_;
+
+public:
+    bool isMovingEnemy = false;
+    bool isStaticEnemy = false;
+    bool allowGunFire = false;
+
+private:
+    bool readyFire = false;
+    Vec3 targetDir{0, 0, 1};
+    struct GreenCheck {
+        const SceneObject* object = nullptr;
+        uint64_t deaths = 0, attachments = 0;
+        bool green = false;
+    } greenCheck_;
+    // The capsule and audio source, looked up again only once they are gone.
+    Ref<CapsuleCollider> capsule_;
+
 public:
     Ref<SceneObject> target;
-    ClipRef runAnim;
-    ClipRef attackAnim;
-    ClipRef fireReadyAnim; // may be empty: every use of it is skipped
+    Ref<SceneObject> muzzleFlash;
+    AudioClipRef gunFire; // may be empty
     int runningStartingDistance = 50;
     float attackDist = 20;
     float runningSpeed = 5;
-    bool isMovingEnemy = false;
-    bool isStaticEnemy = false;
-    Ref<SceneObject> muzzleFlash;
-    AudioClipRef gunFire; // may be empty
-    bool allowGunFire = false;
+    ClipRef runAnim;
+    ClipRef attackAnim;
+    ClipRef fireReadyAnim; // may be empty: every use of it is skipped
 
     static constexpr float kTurnRate = 9.0f;
     static constexpr float kRayHeight = 1.6f;
@@ -68,26 +95,11 @@ private:
     // Whether the object carries Green's health script: asked of the same soldier every
     // frame, so looked up again only when the object or some object's components changed.
     bool isGreen(const SceneObject& o);
+    // Asks the cache for what this frame's update reads beyond the lines the update pass
+    // fetched ahead: the rest of the hot part above, the clip player's line and the capsule.
+    void readAhead() const;
 
-    Vec3 targetDir{0, 0, 1};
-    bool readyFire = false;
-    // The object's clip player, capsule and audio source, asked for several times a frame:
-    // looked up again only once they are gone.
-    mutable Ref<ClipPlayer> clips_;
-    // The handles of the clips asked about or played every frame, of the clip player in clips_
-    // (beside it: read in the same frames).
-    struct ClipIds {
-        ClipId fireSquat, standingToSquat, squatReady, dying;
-        ClipId run, attack, fireReady;
-    };
-    mutable ClipIds ids_;
-    Ref<CapsuleCollider> capsule_;
     Ref<AudioSource> gunshotSource_;
-    struct GreenCheck {
-        const SceneObject* object = nullptr;
-        uint64_t deaths = 0, attachments = 0;
-        bool green = false;
-    } greenCheck_;
 };
 
 } // namespace game
