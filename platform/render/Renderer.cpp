@@ -25,7 +25,9 @@ void Renderer::componentAdded(Component& c) {
     if (auto* r = dynamic_cast<Renderable*>(&c)) {
         r->at_ = placeIn(renderables_, r);
         auto* m = dynamic_cast<MeshRenderer*>(r);
-        seen_.push_back({&r->transform(), 0, {}, Vec3(0), Vec3(0), r->isActiveAndEnabled(), false, m != nullptr, false});
+        const bool billboard = dynamic_cast<Billboard*>(r) != nullptr;
+        seen_.push_back(
+            {&r->transform(), 0, {}, Vec3(0), Vec3(0), r->isActiveAndEnabled(), false, m != nullptr, false, billboard});
         if (m) r->kindAt_ = placeIn(meshes_, m);
         else if (auto* b = dynamic_cast<Billboard*>(r)) r->kindAt_ = placeIn(billboards_, b);
         else if (auto* e = dynamic_cast<ParticleEffect*>(r)) r->kindAt_ = placeIn(effects_, e);
@@ -150,12 +152,26 @@ void Renderer::updateVisibility() {
     // one leaves a gap, an added one comes at the end).
     for (size_t i = 0; i < seen_.size(); ++i) {
         Seen& s = seen_[i];
-        if (i + 8 < seen_.size()) seen_[i + 8].transform->prefetch(); // its version and matrix
+        if (i + 8 < seen_.size()) {
+            const Seen& ahead = seen_[i + 8];
+            ahead.transform->prefetch(); // its version and matrix
+            if (ahead.billboard && ahead.active) __builtin_prefetch(&static_cast<Billboard*>(renderables_[i + 8])->size);
+        }
         bool seen = false;
         if (s.active) {
             Renderable* r = renderables_[i];
-            if (!s.fixedShape) {
-                // Billboards and effects: their box depends on more than the placement.
+            if (s.billboard) {
+                // Only a move or a new size makes a new box. Reading the version also marks the
+                // placement read, so a clip that moves the quad's parents places it while the
+                // model is in the cache, and the matrix is ready here.
+                const Vec2 size = static_cast<Billboard*>(r)->size;
+                if (const uint64_t v = s.transform->version(); v != s.version || size != Vec2(s.lo)) {
+                    s.version = v;
+                    s.lo = Vec3(size, 0);
+                    s.bounds = Billboard::boundsAt(s.transform->localToWorld(), size);
+                }
+            } else if (!s.fixedShape) {
+                // Effects: their box follows their particles.
                 s.bounds = r->worldBounds();
             } else {
                 if (!s.shapeKnown) {

@@ -129,11 +129,12 @@ private:
         const Transform* transform;
         uint64_t version;   // of the transform the box was made for; 0: make it
         Bounds bounds;      // in the world
-        Vec3 lo, hi;        // mesh renderers: the mesh's own box
+        Vec3 lo, hi;        // mesh renderers: the mesh's own box; billboards: lo.xy is the size the box was made for
         bool active;        // enabled, on an object active in the hierarchy
         bool visible;
         bool fixedShape;    // a mesh renderer: its box follows from the placement alone
         bool shapeKnown;    // lo and hi are there
+        bool billboard;     // its box follows from the placement and its size
     };
     // Removed renderers leave a null in these lists until the next pass (or draw) closes the
     // gaps: taking them out at once would move every later one, for each renderer destroyed.
