@@ -113,10 +113,10 @@ void readAheadBytes(const void* p, size_t from, size_t to) {
 
 void EnemyAI::readAhead() const {
     // The pass that calls in fetched this component's first two lines; the frame reads up to
-    // the clip names, and the clip player's line. Their addresses are all known now, so their
+    // the gunshot, and the clip player's line. Their addresses are all known now, so their
     // misses overlap instead of coming one after another.
     const auto* self = reinterpret_cast<const char*>(this);
-    readAheadBytes(this, 128, static_cast<size_t>(reinterpret_cast<const char*>(&runAnim) - self));
+    readAheadBytes(this, 128, static_cast<size_t>(reinterpret_cast<const char*>(&gunFire) - self));
     if (const ClipPlayer* c = clips_.raw()) readAheadBytes(c, sizeof(Component), sizeof(Component) + 1);
 }
 
@@ -214,7 +214,7 @@ Routine EnemyAI::Attack() {
     readAhead();
     if (readyFire) play(ids_.attack, attackAnim);
     muzzleFlash->setActive(true);
-    if (!gunFire.empty() && allowGunFire) {
+    if (allowGunFire && !gunFire.empty()) {
         allowGunFire = false;
         invoke("allowGunFireTrue", kGunshotGate);
         const bool soundOn = service<Settings>().getString("SoundOn", "") == "True";

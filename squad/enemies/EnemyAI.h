@@ -15,9 +15,9 @@ namespace game {
 using namespace platform;
 
 // Laid out for the frame: what update() and the attack routine read every frame comes first,
-// in the lines right after the component's own, so a crowd of riflemen reads four or five lines
-// of each rather than most of its ten; the clip names and settings read at start and on rare
-// turns come after them.
+// in the four lines right after the component's own, so a crowd of riflemen reads five lines of
+// each rather than most of its ten; the clip names and settings read at start and on rare turns
+// come after them.
 class alignas(64) EnemyAI : public Script {
     // The object's clip player, asked for several times a frame: looked up again only once it
     // is gone. Beside it the handles of the clips asked about or played every frame, of that
@@ -48,9 +48,10 @@ private:
 public:
     Ref<SceneObject> target;
     Ref<SceneObject> muzzleFlash;
-    AudioClipRef gunFire; // may be empty
     int runningStartingDistance = 50;
     float attackDist = 20;
+    // Read only when a shot may sound (every few seconds), and at start.
+    AudioClipRef gunFire; // may be empty
     float runningSpeed = 5;
     ClipRef runAnim;
     ClipRef attackAnim;
