@@ -111,12 +111,13 @@ void readAheadBytes(const void* p, size_t from, size_t to) {
 }
 } // namespace
 
-void EnemyAI::readAhead() const {
+void EnemyAI::readAhead(bool attack) const {
     // The pass that calls in fetched this component's first two lines; the frame reads up to
     // the gunshot, and the clip player's line. Their addresses are all known now, so their
     // misses overlap instead of coming one after another.
     const auto* self = reinterpret_cast<const char*>(this);
-    readAheadBytes(this, 128, static_cast<size_t>(reinterpret_cast<const char*>(&gunFire) - self));
+    const auto* end = attack ? reinterpret_cast<const char*>(&muzzleFlash + 1) : reinterpret_cast<const char*>(&gunFire);
+    readAheadBytes(this, 128, static_cast<size_t>(end - self));
     if (const ClipPlayer* c = clips_.raw()) readAheadBytes(c, sizeof(Component), sizeof(Component) + 1);
 }
 
@@ -211,7 +212,7 @@ Routine EnemyAI::Attack() {
     }
     readyFire = true;
     co_await WaitSeconds{kAimDelay};
-    readAhead();
+    readAhead(true);
     if (readyFire) play(ids_.attack, attackAnim);
     muzzleFlash->setActive(true);
     if (allowGunFire && !gunFire.empty()) {

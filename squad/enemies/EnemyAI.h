@@ -16,8 +16,8 @@ using namespace platform;
 
 // Laid out for the frame: what update() and the attack routine read every frame comes first,
 // in the four lines right after the component's own, so a crowd of riflemen reads five lines of
-// each rather than most of its ten; the clip names and settings read at start and on rare turns
-// come after them.
+// each rather than most of its ten (and a resumed attack only the two after the component's
+// first); the clip names and settings read at start and on rare turns come after them.
 class alignas(64) EnemyAI : public Script {
     // The object's clip player, asked for several times a frame: looked up again only once it
     // is gone. Beside it the handles of the clips asked about or played every frame, of that
@@ -36,6 +36,11 @@ public:
 
 private:
     bool readyFire = false;
+
+public:
+    Ref<SceneObject> muzzleFlash; // in the same line as the flags and most of the handles
+
+private:
     Vec3 targetDir{0, 0, 1};
     struct GreenCheck {
         const SceneObject* object = nullptr;
@@ -47,7 +52,6 @@ private:
 
 public:
     Ref<SceneObject> target;
-    Ref<SceneObject> muzzleFlash;
     int runningStartingDistance = 50;
     float attackDist = 20;
     // Read only when a shot may sound (every few seconds), and at start.
@@ -96,9 +100,10 @@ private:
     // Whether the object carries Green's health script: asked of the same soldier every
     // frame, so looked up again only when the object or some object's components changed.
     bool isGreen(const SceneObject& o);
-    // Asks the cache for what this frame's update reads beyond the lines the update pass
-    // fetched ahead: the rest of the hot part above, the clip player's line and the capsule.
-    void readAhead() const;
+    // Asks the cache for what this frame's update (or, with `attack`, a resumed attack) reads
+    // beyond the lines the pass fetched ahead: the rest of the hot part above (or its first
+    // line) and the clip player's line.
+    void readAhead(bool attack = false) const;
 
     Ref<AudioSource> gunshotSource_;
 };
