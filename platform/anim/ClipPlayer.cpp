@@ -125,6 +125,7 @@ ClipState& ClipPlayer::addClip(std::shared_ptr<const KeyframeClip> c, std::strin
     s->clip = std::move(c);
     s->wrapMode = s->clip->wrapMode;
     s->bound_ = false;
+    noteSteady();
     return *s;
 }
 
@@ -191,7 +192,7 @@ void ClipPlayer::startState(ClipState& s, float weight) {
         sole_ = on_.size() == 1 ? &s : nullptr;
         s.time = s.speed < 0 ? s.clip->length : 0;
         s.fresh_ = true;
-        s.weight = weight;
+        s.weight_ = weight;
         if (!s.bound_) bind(s);
     }
     s.endAfterSample_ = false;
@@ -206,7 +207,7 @@ void ClipPlayer::stopState(ClipState& s) {
     }
     s.enabled_ = false;
     s.time = 0;
-    s.weight = 0;
+    s.weight_ = 0;
     s.fadeRate_ = 0;
     s.fresh_ = false;
     s.stopWhenFaded_ = false;
@@ -220,13 +221,8 @@ bool ClipPlayer::play(std::string_view name, PlayMode mode) {
 
 bool ClipPlayer::play(ClipId id, PlayMode mode) {
     // Played again while it already plays alone at full weight (a rifleman asks every frame):
-    // nothing would change, so nothing is written.
-    if (sole_ && static_cast<int>(sole_->index_) == id.index) {
-        const ClipState& o = *sole_;
-        if (o.weight == 1 && o.targetWeight_ == 1 && o.fadeRate_ == 0 && !o.endAfterSample_ && !o.stopWhenFaded_ &&
-            shownMain_ == id.index && shownPlaying_.size() == 1)
-            return true;
-    }
+    // nothing would change, so nothing is written, and nothing but this line is read.
+    if (steady_ == id.index && id.index >= 0 && shownMain_ == id.index && shownPlaying_.size() == 1) return true;
     ClipState* s = at(id);
     if (!s) return false;
     for (size_t k = on_.size(); k-- > 0;) { // stopping one takes it off the list
@@ -234,10 +230,11 @@ bool ClipPlayer::play(ClipId id, PlayMode mode) {
         if (&o != s && (mode == PlayMode::StopAll || o.layer == s->layer)) stopState(o);
     }
     startState(*s, 1);
-    s->weight = 1;
+    s->weight_ = 1;
     s->targetWeight_ = 1;
     s->fadeRate_ = 0;
     refreshReadouts();
+    noteSteady();
     return true;
 }
 
@@ -271,8 +268,9 @@ bool ClipPlayer::crossFade(ClipId id, float seconds, PlayMode mode) {
     }
     startState(*s, 0);
     s->targetWeight_ = 1;
-    s->fadeRate_ = s->weight < 1 ? rate : 0;
+    s->fadeRate_ = s->weight_ < 1 ? rate : 0;
     refreshReadouts();
+    noteSteady();
     return true;
 }
 
@@ -285,6 +283,7 @@ void ClipPlayer::stop(std::string_view name) {
     if (ClipState* s = state(name)) {
         stopState(*s);
         refreshReadouts();
+        noteSteady();
     }
 }
 
@@ -292,12 +291,14 @@ void ClipPlayer::stop(ClipId id) {
     if (ClipState* s = at(id)) {
         stopState(*s);
         refreshReadouts();
+        noteSteady();
     }
 }
 
 void ClipPlayer::stopAll() {
     for (auto& s : states_) stopState(s);
     refreshReadouts();
+    noteSteady();
 }
 
 bool ClipPlayer::isPlaying(std::string_view name) const { return playingAt(indexOf(name)); }
@@ -343,7 +344,16 @@ float ClipPlayer::normalizedTime(std::string_view name) const {
 }
 float ClipPlayer::weight(std::string_view name) const {
     const ClipState* s = find(name);
-    return s && s->enabled_ ? s->weight : 0;
+    return s && s->enabled_ ? s->weight_ : 0;
+}
+
+void ClipPlayer::noteSteady() {
+    const ClipState* o = sole_;
+    const int steady = o && o->weight_ == 1 && o->targetWeight_ == 1 && o->fadeRate_ == 0 && !o->endAfterSample_ &&
+                               !o->stopWhenFaded_
+                           ? static_cast<int>(o->index_)
+                           : -1;
+    if (steady != steady_) steady_ = steady; // most frames: unchanged, and the line stays clean
 }
 
 void ClipPlayer::refreshReadouts() {
@@ -364,7 +374,7 @@ void ClipPlayer::refreshReadouts() {
         const int at = static_cast<int>(k.index);
         if (n >= shownPlaying_.size() || shownPlaying_[n] != at) same = false;
         ++n;
-        if (!best || s.layer > best->layer || (s.layer == best->layer && s.weight > best->weight)) best = &s, main = at;
+        if (!best || s.layer > best->layer || (s.layer == best->layer && s.weight_ > best->weight_)) best = &s, main = at;
     }
     if (!same || n != shownPlaying_.size()) {
         auto& names = playing.value;
@@ -397,9 +407,7 @@ void ClipPlayer::bind(ClipState& s) {
         for (size_t b = 0; b < bones_.size(); ++b)
             if (bones_[b].transform == t && lives_[b]->alive) index = static_cast<int>(b);
         if (index < 0) {
-            Bone bone;
-            bone.transform = t;
-            bone.object = target;
+            const Bone bone(t, target);
             if (rest.empty() && rest_) rest = *rest_;
             rest.push_back({t->localPosition(), t->localRotation(), t->localScale()});
             bones_.push_back(bone);
@@ -426,11 +434,11 @@ void ClipPlayer::bind(ClipState& s) {
 }
 
 void ClipPlayer::advance(float dt) {
-    if (sole_) {
+    if (sole_)
         advance(*sole_, dt);
-        return;
-    }
-    for (const On& k : on_) advance(*k.state, dt);
+    else
+        for (const On& k : on_) advance(*k.state, dt);
+    noteSteady(); // a fade may have ended, or a Once clip reached its end
 }
 
 void ClipPlayer::advance(ClipState& s, float dt) {
@@ -441,12 +449,12 @@ void ClipPlayer::advance(ClipState& s, float dt) {
     }
     bool fadedOut = false;
     if (s.fadeRate_ > 0) {
-        s.weight = moveTowards(s.weight, s.targetWeight_, s.fadeRate_ * dt);
+        s.weight_ = moveTowards(s.weight_, s.targetWeight_, s.fadeRate_ * dt);
         // Steps of dt / seconds rarely sum to exactly 1 in floats; a fade due this frame ends.
-        if (std::abs(s.weight - s.targetWeight_) < 1e-4f) s.weight = s.targetWeight_;
-        if (s.weight == s.targetWeight_) {
+        if (std::abs(s.weight_ - s.targetWeight_) < 1e-4f) s.weight_ = s.targetWeight_;
+        if (s.weight_ == s.targetWeight_) {
             s.fadeRate_ = 0;
-            fadedOut = s.stopWhenFaded_ && s.weight <= 0;
+            fadedOut = s.stopWhenFaded_ && s.weight_ <= 0;
         }
     }
     bool finished = false;
@@ -460,7 +468,7 @@ void ClipPlayer::apply() {
     // down the model, object by object, and in a crowd each would otherwise come from memory
     // one after another.
     for (const Bone& b : bones_) {
-        __builtin_prefetch(b.object);
+        __builtin_prefetch(b.object());
         __builtin_prefetch(b.transform);
     }
     size_t withClip = 0;
@@ -481,7 +489,7 @@ void ClipPlayer::apply() {
         const uint64_t deaths = Object::deaths();
         if (deaths != bonesCheckedAt_) {
             bonesCheckedAt_ = deaths;
-            for (size_t i = 0; i < bones_.size(); ++i) bones_[i].dead = !lives_[i]->alive;
+            for (size_t i = 0; i < bones_.size(); ++i) bones_[i].setDead(!lives_[i]->alive);
         }
         if (withClip == 1 && only->distinct_)
             applyOne(*only);
@@ -500,6 +508,7 @@ void ClipPlayer::apply() {
         }
     }
     if (stopped || withClip > 0) refreshReadouts();
+    if (stopped) noteSteady();
 }
 
 // One clip alone, no two of its tracks on the same bone: each bone is worked out from its one
@@ -508,13 +517,13 @@ void ClipPlayer::apply() {
 void ClipPlayer::applyOne(ClipState& s) {
     bool finished = false;
     const float ct = wrapClipTime(s.time, s.clip->length, s.wrapMode, finished, s.speed < 0);
-    const float w = s.weight;
+    const float w = s.weight_;
     const Link* links = links_.data() + s.linkAt_;
     const RestPose* rests = restPoses();
     for (size_t l = 0; l < s.linkCount_; ++l) {
         const ClipTrack& tr = s.clip->tracks[links[l].track];
         const Bone& b = bones_[links[l].bone];
-        if (b.dead) continue;
+        if (b.dead()) continue;
         const RestPose& r = rests[links[l].bone];
         const bool touched[3] = {!tr.position.empty(), !tr.rotation.empty(), !tr.scale.empty()};
         float layerSum[3] = {0, 0, 0};
@@ -569,9 +578,9 @@ void ClipPlayer::applyBlend() {
             for (size_t l = 0; l < s.linkCount_; ++l) {
                 const ClipTrack& tr = s.clip->tracks[links[l].track];
                 Mix& m = mix_[links[l].bone];
-                if (!tr.position.empty()) m.layerSum[0] += s.weight, m.touched[0] = true;
-                if (!tr.rotation.empty()) m.layerSum[1] += s.weight, m.touched[1] = true;
-                if (!tr.scale.empty()) m.layerSum[2] += s.weight, m.touched[2] = true;
+                if (!tr.position.empty()) m.layerSum[0] += s.weight_, m.touched[0] = true;
+                if (!tr.rotation.empty()) m.layerSum[1] += s.weight_, m.touched[1] = true;
+                if (!tr.scale.empty()) m.layerSum[2] += s.weight_, m.touched[2] = true;
             }
         }
         for (size_t i = first; i < end; ++i) {
@@ -583,7 +592,7 @@ void ClipPlayer::applyBlend() {
                 const ClipTrack& tr = s.clip->tracks[links[l].track];
                 Mix& m = mix_[links[l].bone];
                 const RestPose& r = restPoses()[links[l].bone];
-                auto share = [&](int c) { return m.remain[c] * s.weight / std::max(m.layerSum[c], 1.0f); };
+                auto share = [&](int c) { return m.remain[c] * s.weight_ / std::max(m.layerSum[c], 1.0f); };
                 if (!tr.position.empty()) m.pos += share(0) * KeyframeClip::sample(tr.position, ct);
                 if (!tr.scale.empty()) m.scale += share(2) * KeyframeClip::sample(tr.scale, ct);
                 if (!tr.rotation.empty()) {
@@ -602,7 +611,7 @@ void ClipPlayer::applyBlend() {
         const Bone& b = bones_[i];
         const Mix& m = mix_[i];
         const RestPose& r = rests[i];
-        if (b.dead) continue;
+        if (b.dead()) continue;
         if (m.touched[0]) b.transform->setLocalPosition(m.pos + m.remain[0] * r.pos);
         if (m.touched[2]) b.transform->setLocalScale(m.scale + m.remain[2] * r.scale);
         if (m.touched[1]) b.transform->setLocalRotation(glm::normalize(m.rot + m.remain[1] * r.rot));

@@ -52,14 +52,15 @@ struct alignas(64) ClipState {
     int layer = 0;
     float speed = 1;
     WrapMode wrapMode = WrapMode::Once;
-    float time = 0;   // seconds since it started (not wrapped)
-    float weight = 0; // blend weight, 0..1
+    float time = 0; // seconds since it started (not wrapped)
 
     bool playing() const { return enabled_; }
     float length() const { return clip->length; }
+    float weight() const { return weight_; } // blend weight, 0..1: the player's to set
 
 private:
     friend class ClipPlayer;
+    float weight_ = 0;
     bool enabled_ = false;
     bool fresh_ = false;         // started or set this frame: shown at its time, not advanced
     bool endAfterSample_ = false;
@@ -90,34 +91,48 @@ class alignas(64) ClipPlayer : public Component {
     // is aligned to a cache line). The line after the component's first holds what the
     // scripts' questions and plays read: which clips play, as bits for the first 64 clips and,
     // when one plays alone (most frames of most players), that one; what the readouts show
-    // (indices into states_; -1: none); when the bones were last asked whether they live
+    // (indices into states_; -1: none); the index of the clip playing alone when it is fully
+    // in with nothing due (no fade, no end: playing it again changes nothing, and a rifleman
+    // plays his every frame), else -1; when the bones were last asked whether they live
     // (Object::deaths() then: a crowd's thousands of bones are not each looked at every frame
     // while nothing dies).
     uint64_t onMask_ = 0;
     ClipState* sole_ = nullptr;
     int shownMain_ = -1;
+    int steady_ = -1;
     uint64_t bonesCheckedAt_ = UINT64_MAX;
     std::vector<int> shownPlaying_;
-    // Then what the sampling reads: the playing clips as a list in clip-list order (what the
-    // frame's passes and the play calls walk, rather than every clip a model has), and the
-    // bones it poses.
+    // Then, in the next line, what the sampling of a lone clip reads: the clips' track links,
+    // the bones it poses and their rest poses.
+    struct Link {
+        uint32_t bone;
+        uint32_t track;
+    };
+    std::vector<Link> links_;
+    class Bone {
+    public:
+        Bone(Transform* t, const SceneObject* o) : transform(t), object_(reinterpret_cast<uintptr_t>(o)) {}
+        Transform* transform;
+        // Its owner, whose line is asked for ahead with the transform's, before anyone knows
+        // whether the bone still lives (so it is kept, not worked out from a freed transform).
+        const void* object() const { return reinterpret_cast<const void*>(object_ & ~uintptr_t{1}); }
+        bool dead() const { return object_ & 1; } // its object is gone (known since the last check)
+        void setDead(bool d) { object_ = (object_ & ~uintptr_t{1}) | uintptr_t{d}; }
+
+    private:
+        uintptr_t object_; // the owner's address; the lowest bit (never set in it): dead
+    };
+    std::vector<Bone> bones_; // 16 bytes each: a model's bones in a few lines
+    // The bones' rest poses, in the same order: one list shared by every copy of a model
+    // (see Animation::sharedPoses), so a crowd reads it from the cache.
+    std::shared_ptr<const std::vector<RestPose>> rest_;
+    // The playing clips as a list in clip-list order (what the play calls and the frame's
+    // passes walk while more than one plays, rather than every clip a model has).
     struct On {
         ClipState* state;
         uint32_t index;
     };
     std::vector<On> on_;
-    struct Bone {
-        Transform* transform = nullptr;
-        // Its owner. Both pointers are kept: the cache is asked for both lines ahead, before
-        // anyone knows whether the bone still lives, so neither address may be worked out
-        // from the other (that would read a freed object).
-        const SceneObject* object = nullptr;
-        bool dead = false; // its object is gone (known since the last check)
-    };
-    std::vector<Bone> bones_;
-    // The bones' rest poses, in the same order: one list shared by every copy of a model
-    // (see Animation::sharedPoses), so a crowd reads it from the cache.
-    std::shared_ptr<const std::vector<RestPose>> rest_;
 
 public:
     // Designer fields.
@@ -194,11 +209,6 @@ public:
     }
 
 private:
-    // A track of a clip and the bone it animates.
-    struct Link {
-        uint32_t bone;
-        uint32_t track;
-    };
     // What several clips blend into a bone before it is posed: scratch of the frames in which
     // more than one clip plays.
     struct Mix {
@@ -219,14 +229,13 @@ private:
     void stopState(ClipState& s);
     void bind(ClipState& s);
     void refreshReadouts();
+    void noteSteady(); // after anything that may change the lone clip or its fade or end
     void advance(ClipState& s, float dt);
     void applyOne(ClipState& s);
     void applyBlend();
 
     const RestPose* restPoses() const { return rest_ ? rest_->data() : nullptr; }
 
-    // Read by the frame too: the clips' track links.
-    std::vector<Link> links_;
     std::vector<ClipState*> byIndex_; // states_ by index, one look-up away
 
     std::deque<ClipState> states_;

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/core/MeshData.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PartsByObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RayBroadphase.h"
 #include "platform/physics/RestingWorld.h"
@@ -96,6 +97,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<Collider*> colliders; // registered, in order of arrival
     std::vector<RigidBody*> bodies;
+    PartsByObject parts;              // both, by their object
     std::vector<RigidBody*> dynamicBodies; // in the world and simulated, in order of arrival
     std::vector<Collider*> dirtyColliders;
     std::vector<RigidBody*> dirtyBodies;

@@ -261,6 +261,7 @@ void PhysicsWorld::componentAdded(Component& c) {
         s.object.setUserPointer(col);
         s.seq = m.nextSeq++;
         m.colliders.push_back(col);
+        m.parts.add(col->object(), *col);
         world_.watchPlacement(col->object());
         if (auto* cc = dynamic_cast<CharacterController*>(col)) m.controllers.push_back(cc);
         colliderChanged(*col, true);
@@ -269,6 +270,7 @@ void PhysicsWorld::componentAdded(Component& c) {
         rb->physics_ = this;
         rb->physicsState().seq = m.nextSeq++;
         m.bodies.push_back(rb);
+        m.parts.add(rb->object(), *rb);
         world_.watchPlacement(rb->object());
         bodyChanged(*rb);
     }
@@ -304,6 +306,7 @@ void PhysicsWorld::forget(Collider& c) {
         bodyChanged(*b);
     }
     std::erase(m.colliders, &c);
+    m.parts.remove(c.object(), c);
     std::erase(m.dirtyColliders, &c);
     world_.unwatchPlacement(c.object());
     s.queued = false;
@@ -332,6 +335,7 @@ void PhysicsWorld::forget(RigidBody& b) {
         colliderChanged(*c, false); // back to a plain collider
     }
     std::erase(m.bodies, &b);
+    m.parts.remove(b.object(), b);
     std::erase(m.dynamicBodies, &b);
     std::erase(m.dirtyBodies, &b);
     world_.unwatchPlacement(b.object());
@@ -346,9 +350,7 @@ void PhysicsWorld::colliderChanged(Collider& c, bool shape) {
         s.queued = true;
         impl_->dirtyColliders.push_back(&c);
     }
-    if (c.physics_ == this)
-        for (auto& comp : c.object().components())
-            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->physics_ == this) bodyChanged(*rb);
+    if (c.physics_ == this) impl_->parts.each(c.object(), [](Collider*) {}, [&](RigidBody* b) { bodyChanged(*b); });
 }
 
 void PhysicsWorld::bodyChanged(RigidBody& b) {
@@ -360,6 +362,7 @@ void PhysicsWorld::bodyChanged(RigidBody& b) {
 }
 
 void PhysicsWorld::objectActivated(SceneObject& o, bool) {
+    if (!impl_->parts.has(o)) return; // a muzzle flash shown or hidden
     for (auto& comp : o.components()) {
         if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->physics_ == this) colliderChanged(*c, false);
         if (auto* b = dynamic_cast<RigidBody*>(comp.get()); b && b->physics_ == this) bodyChanged(*b);
@@ -693,12 +696,14 @@ struct PhysicsSync {
     }
 
     void subtree(SceneObject& o) {
-        for (auto& comp : o.components()) {
-            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->physicsWorld() == &pw) {
-                ColliderState& s = c->physicsState();
-                if (s.participating && s.syncedVersion != c->transform().version()) follow(*c);
-            } else if (auto* b = dynamic_cast<RigidBody*>(comp.get()); b && b->physicsState().inWorld) {
-                if (b->physicsState().syncedVersion != b->transform().version()) teleport(*b);
+        if (m.parts.has(o)) {
+            for (auto& comp : o.components()) {
+                if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->physicsWorld() == &pw) {
+                    ColliderState& s = c->physicsState();
+                    if (s.participating && s.syncedVersion != c->transform().version()) follow(*c);
+                } else if (auto* b = dynamic_cast<RigidBody*>(comp.get()); b && b->physicsState().inWorld) {
+                    if (b->physicsState().syncedVersion != b->transform().version()) teleport(*b);
+                }
             }
         }
         for (SceneObject* ch : o.children()) subtree(*ch);
@@ -723,13 +728,7 @@ void PhysicsWorld::sync() {
     if (world_.hasMovedObjects()) {
         world_.takeMovedObjects(m.movedObjects);
         for (SceneObject* o : m.movedObjects)
-            for (auto& comp : o->components()) {
-                if (auto* c = dynamic_cast<Collider*>(comp.get())) {
-                    if (c->physics_ == this) cols.push_back(c);
-                } else if (auto* b = dynamic_cast<RigidBody*>(comp.get()); b && b->physics_ == this) {
-                    bodies.push_back(b);
-                }
-            }
+            m.parts.each(*o, [&](Collider* c) { cols.push_back(c); }, [&](RigidBody* b) { bodies.push_back(b); });
     }
     if (cols.empty() && bodies.empty()) return;
     // In order of arrival, as a walk over everything would meet them: Bullet's tree and pair

@@ -24,6 +24,9 @@ public:
     // World size of the quad.
     Vec2 worldSize() const;
     Bounds worldBounds() const override;
+    // The box of a quad of `size` placed by `localToWorld` (the object's world matrix): what
+    // worldBounds gives, from the matrix alone.
+    static Bounds boundsAt(const Mat4& localToWorld, Vec2 size);
 };
 
 } // namespace platform

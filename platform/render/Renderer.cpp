@@ -25,7 +25,8 @@ void Renderer::componentAdded(Component& c) {
     if (auto* r = dynamic_cast<Renderable*>(&c)) {
         r->at_ = placeIn(renderables_, r);
         auto* m = dynamic_cast<MeshRenderer*>(r);
-        seen_.push_back({{}, r->isActiveAndEnabled(), false, m != nullptr, false});
+        const bool billboard = dynamic_cast<Billboard*>(r) != nullptr;
+        seen_.push_back({{}, r->isActiveAndEnabled(), false, m != nullptr, false, billboard});
         shapes_.push_back({&r->transform()});
         if (m && world_.boxSlot(r->object()) == Transform::kNoBox) takeSlot(*r, r->at_);
         if (m) r->kindAt_ = placeIn(meshes_, m);
@@ -203,12 +204,26 @@ void Renderer::updateVisibility() {
     for (size_t i = 0; i < seen_.size(); ++i) {
         Seen& s = seen_[i];
         // The placements this pass reads itself: their version and matrix.
-        if (i + 8 < seen_.size() && seen_[i + 8].active && !seen_[i + 8].slotted) shapes_[i + 8].transform->prefetch();
+        if (i + 8 < seen_.size() && seen_[i + 8].active && !seen_[i + 8].slotted) {
+            shapes_[i + 8].transform->prefetch();
+            if (seen_[i + 8].billboard) __builtin_prefetch(&static_cast<Billboard*>(renderables_[i + 8])->size);
+        }
         bool seen = false;
         if (s.active) {
             Renderable* r = renderables_[i];
-            if (!s.fixedShape) {
-                // Billboards and effects: their box depends on more than the placement.
+            if (s.billboard) {
+                // Only a move or a new size makes a new box. Reading the version also marks the
+                // placement read, so a clip that moves the quad's parents places it while the
+                // model is in the cache, and the matrix is ready here.
+                const Vec2 size = static_cast<Billboard*>(r)->size;
+                Shape& h = shapes_[i];
+                if (const uint64_t v = h.transform->version(); v != h.version || size != Vec2(h.lo)) {
+                    h.version = v;
+                    h.lo = Vec3(size, 0);
+                    s.bounds = Billboard::boundsAt(h.transform->localToWorld(), size);
+                }
+            } else if (!s.fixedShape) {
+                // Effects: their box follows their particles.
                 s.bounds = r->worldBounds();
             } else if (!s.slotted) {
                 // A second mesh renderer on one object: only what moved gets a new box.

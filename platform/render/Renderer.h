@@ -128,15 +128,15 @@ private:
 
     // What the visibility pass reads of each renderable, side by side with renderables_: it
     // walks this and touches a renderer only when its active flag (kept by the activation and
-    // enabled events) is on, and its placement only to see whether it moved.
-    // Two lists side by side: what the pass reads of every renderer each frame, two to a
-    // cache line, and what making a box reads.
+    // enabled events) is on. Two lists: what the pass reads of every renderer each frame, two
+    // to a cache line, and what making a box reads.
     struct Seen {
         Bounds bounds;   // in the world
         bool active;     // enabled, on an object active in the hierarchy
         bool visible;
         bool fixedShape; // a mesh renderer: its box follows from the placement alone
         bool shapeKnown; // lo and hi are there
+        bool billboard;  // its box follows from the placement and its size
         // The placement's box slot is this entry's (the first mesh renderer of an object):
         // its moves are told, not looked for (see World::PlacementBoxes).
         bool slotted = false;
@@ -145,7 +145,8 @@ private:
     struct Shape {
         const Transform* transform;
         uint64_t version = 0; // not slotted: of the transform the box was made for
-        Vec3 lo{0}, hi{0};    // mesh renderers: the mesh's own box
+        // Mesh renderers: the mesh's own box; billboards: lo.xy is the size the box was made for.
+        Vec3 lo{0}, hi{0};
     };
     static_assert(sizeof(Seen) <= 32);
     void markStale(uint32_t slot);

@@ -101,7 +101,33 @@ void EnemyAI::adjustCollider() {
     if (capsule->center() != centre) capsule->setCenter(centre);
 }
 
+namespace {
+// Asks the cache for every line of [p + from, p + to).
+void readAheadBytes(const void* p, size_t from, size_t to) {
+    const auto* b = static_cast<const char*>(p);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(b + from) & ~uintptr_t{63};
+    for (uintptr_t at = first; at < reinterpret_cast<uintptr_t>(b + to); at += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
+} // namespace
+
+void EnemyAI::readAhead(bool attack) const {
+    // The pass that calls in fetched this component's first two lines; the frame reads up to
+    // the gunshot, and the clip player's line. Their addresses are all known now, so their
+    // misses overlap instead of coming one after another.
+    const auto* self = reinterpret_cast<const char*>(this);
+    const auto* end = attack ? reinterpret_cast<const char*>(&muzzleFlash + 1) : reinterpret_cast<const char*>(&gunFire);
+    readAheadBytes(this, 128, static_cast<size_t>(end - self));
+    if (const ClipPlayer* c = clips_.raw()) readAheadBytes(c, sizeof(Component), sizeof(Component) + 1);
+}
+
 void EnemyAI::update() {
+    readAhead();
+    const SceneObject& o = object();
+    __builtin_prefetch(&o); // its world, for the clock and the physics
+    o.transform().prefetch();
+    // The capsule's own fields (height and centre) follow its collider part.
+    if (const CapsuleCollider* cap = capsule_.raw()) readAheadBytes(cap, sizeof(Collider) - 8, sizeof(CapsuleCollider));
     ClipPlayer& c = clips();
     adjustCollider();
     if (playing(ids_.dying, "Daying_on_belt") && !attackAnim.empty()) c.stop(attackAnim.name);
@@ -186,9 +212,10 @@ Routine EnemyAI::Attack() {
     }
     readyFire = true;
     co_await WaitSeconds{kAimDelay};
+    readAhead(true);
     if (readyFire) play(ids_.attack, attackAnim);
     muzzleFlash->setActive(true);
-    if (!gunFire.empty() && allowGunFire) {
+    if (allowGunFire && !gunFire.empty()) {
         allowGunFire = false;
         invoke("allowGunFireTrue", kGunshotGate);
         const bool soundOn = service<Settings>().getString("SoundOn", "") == "True";

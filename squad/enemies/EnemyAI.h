@@ -14,20 +14,52 @@ namespace game {
 
 using namespace platform;
 
-class EnemyAI : public Script {
+// Laid out for the frame: what update() and the attack routine read every frame comes first,
+// in the four lines right after the component's own, so a crowd of riflemen reads five lines of
+// each rather than most of its ten (and a resumed attack only the two after the component's
+// first); the clip names and settings read at start and on rare turns come after them.
+class alignas(64) EnemyAI : public Script {
+    // The object's clip player, asked for several times a frame: looked up again only once it
+    // is gone. Beside it the handles of the clips asked about or played every frame, of that
+    // clip player.
+    mutable Ref<ClipPlayer> clips_;
+    struct ClipIds {
+        ClipId fireSquat, standingToSquat, squatReady, dying;
+        ClipId run, attack, fireReady;
+    };
+    mutable ClipIds ids_;
+
+public:
+    bool isMovingEnemy = false;
+    bool isStaticEnemy = false;
+    bool allowGunFire = false;
+
+private:
+    bool readyFire = false;
+
+public:
+    Ref<SceneObject> muzzleFlash; // in the same line as the flags and most of the handles
+
+private:
+    Vec3 targetDir{0, 0, 1};
+    struct GreenCheck {
+        const SceneObject* object = nullptr;
+        uint64_t deaths = 0, attachments = 0;
+        bool green = false;
+    } greenCheck_;
+    // The capsule and audio source, looked up again only once they are gone.
+    Ref<CapsuleCollider> capsule_;
+
 public:
     Ref<SceneObject> target;
+    int runningStartingDistance = 50;
+    float attackDist = 20;
+    // Read only when a shot may sound (every few seconds), and at start.
+    AudioClipRef gunFire; // may be empty
+    float runningSpeed = 5;
     ClipRef runAnim;
     ClipRef attackAnim;
     ClipRef fireReadyAnim; // may be empty: every use of it is skipped
-    int runningStartingDistance = 50;
-    float attackDist = 20;
-    float runningSpeed = 5;
-    bool isMovingEnemy = false;
-    bool isStaticEnemy = false;
-    Ref<SceneObject> muzzleFlash;
-    AudioClipRef gunFire; // may be empty
-    bool allowGunFire = false;
 
     static constexpr float kTurnRate = 9.0f;
     static constexpr float kRayHeight = 1.6f;
@@ -68,26 +100,12 @@ private:
     // Whether the object carries Green's health script: asked of the same soldier every
     // frame, so looked up again only when the object or some object's components changed.
     bool isGreen(const SceneObject& o);
+    // Asks the cache for what this frame's update (or, with `attack`, a resumed attack) reads
+    // beyond the lines the pass fetched ahead: the rest of the hot part above (or its first
+    // line) and the clip player's line.
+    void readAhead(bool attack = false) const;
 
-    Vec3 targetDir{0, 0, 1};
-    bool readyFire = false;
-    // The object's clip player, capsule and audio source, asked for several times a frame:
-    // looked up again only once they are gone.
-    mutable Ref<ClipPlayer> clips_;
-    // The handles of the clips asked about or played every frame, of the clip player in clips_
-    // (beside it: read in the same frames).
-    struct ClipIds {
-        ClipId fireSquat, standingToSquat, squatReady, dying;
-        ClipId run, attack, fireReady;
-    };
-    mutable ClipIds ids_;
-    Ref<CapsuleCollider> capsule_;
     Ref<AudioSource> gunshotSource_;
-    struct GreenCheck {
-        const SceneObject* object = nullptr;
-        uint64_t deaths = 0, attachments = 0;
-        bool green = false;
-    } greenCheck_;
 };
 
 } // namespace game

@@ -9,7 +9,9 @@ namespace game {
 
 using namespace platform;
 
-class PatrolAndAIswitch : public Script {
+// Aligned to a cache line: the update pass fetches the first two lines of each ahead, and a
+// static guard's update reads no further than isPatrollingEnemy.
+class alignas(64) PatrolAndAIswitch : public Script {
 public:
     Ref<SceneObject> tagetRootObject;
     int ActivationDistance = 30;

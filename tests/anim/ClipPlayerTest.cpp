@@ -160,6 +160,28 @@ TEST_F(ClipPlayerTest, AClipAloneBlendsWithTheRestPoseUntilItIsFullyIn) {
     EXPECT_EQ(player->current.value, "Hold");
 }
 
+// Playing again the clip that plays alone is skipped only while that changes nothing: not
+// while it fades in, nor once a Once clip has reached its end and waits for its last pose.
+TEST_F(ClipPlayerTest, PlayingAgainTheLoneClipStillTakesEffectWhenItWouldChangeSomething) {
+    const ClipId ramp = player->id("Ramp");
+    player->setWrapMode("Ramp", WrapMode::Once);
+    player->crossFade(ramp, 0.5f);
+    frames(2);
+    ASSERT_NEAR(player->weight("Ramp"), 0.4f, 1e-5f);
+    player->play(ramp);
+    EXPECT_FLOAT_EQ(player->weight("Ramp"), 1);
+
+    player->advance(2); // past its end: stopped after the next pose...
+    player->play(ramp); // ...unless it is played again first
+    player->apply();
+    EXPECT_TRUE(player->isPlaying(ramp));
+    player->advance(2);
+    player->apply();
+    EXPECT_FALSE(player->isPlaying(ramp));
+    EXPECT_TRUE(player->play(ramp));
+    EXPECT_TRUE(player->isPlaying(ramp));
+}
+
 // Two tracks of one clip on one bone share it, whether the clip plays alone or not.
 TEST_F(ClipPlayerTest, TracksOfOneClipOnTheSameBoneShareIt) {
     player->addClip(makeClip(R"({"name": "Twice", "length": 1, "wrapMode": "Loop", "tracks": [

@@ -1,6 +1,10 @@
 // Visibility works headless: no GL is made in these tests.
 #include "RenderFixture.h"
 
+#include "platform/render/Billboard.h"
+
+#include <functional>
+
 namespace platform::testing {
 namespace {
 
@@ -121,6 +125,49 @@ TEST_F(VisibilityTest, ParentsMovesAndActivationReachTheirChildrenAndASwappedMes
     lid.setMesh({"plane"});
     frames();
     EXPECT_TRUE(lid.isVisible());
+}
+
+// A billboard's box is kept from frame to frame: it must follow its size, its parents' moves
+// and scale, a new parent, and moves made while it was switched off.
+TEST_F(VisibilityTest, ABillboardsBoxFollowsItsSizeItsParentsAndMovesWhileOff) {
+    const float halfWidth = 10 * std::tan(30 * kDeg2Rad) * camera->aspect();
+    SceneObject& gun = world->createObject("Gun");
+    gun.transform().setPosition({halfWidth + 2, 0, 10}); // a 1 m flash here is out of view to the right
+    SceneObject& flashObject = world->createObject("Flash");
+    flashObject.setParent(&gun, false);
+    auto& flash = flashObject.addComponent<Billboard>();
+    SceneObject& behind = world->createObject("Behind");
+    behind.transform().setPosition({0, 0, -10});
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool visible;
+    };
+    const Step steps[] = {
+        {"out of view", [] {}, false},
+        {"a larger quad reaches in", [&] { flash.size = {6, 6}; }, true},
+        {"back to its size", [&] { flash.size = {1, 1}; }, false},
+        {"the parent scaled up", [&] { gun.transform().setLocalScale({6, 6, 6}); }, true},
+        {"the parent scaled back", [&] { gun.transform().setLocalScale({1, 1, 1}); }, false},
+        {"the parent moved into view", [&] { gun.transform().setPosition({0, 0, 10}); }, true},
+        {"a new parent behind the camera", [&] { flashObject.setParent(&behind, false); }, false},
+        {"back on the gun", [&] { flashObject.setParent(&gun, false); }, true},
+        {"switched off", [&] { flashObject.setActive(false); }, false},
+        {"moved out of view while off, then on",
+         [&] {
+             gun.transform().setPosition({halfWidth + 2, 0, 10});
+             frames();
+             flashObject.setActive(true);
+         },
+         false},
+        {"its own scale", [&] { flashObject.transform().setLocalScale({6, 6, 1}); }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        frames();
+        EXPECT_EQ(flash.isVisible(), step.visible) << step.what;
+    }
 }
 
 TEST_F(VisibilityTest, TheOthersGoOnWhenSomeAreDestroyed) {
