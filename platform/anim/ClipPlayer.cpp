@@ -390,11 +390,22 @@ void ClipPlayer::refreshReadouts() {
 
 // ---------------------------------------------------------------- sampling
 
+namespace {
+// A link names its bone and track in 16 bits, and a clip counts its links in 16 bits: a clip
+// plays at most this many tracks, and a player poses at most this many bones.
+constexpr size_t kMaxLinks = UINT16_MAX;
+} // namespace
+
 void ClipPlayer::bind(ClipState& s) {
     s.bound_ = true;
     s.linkAt_ = static_cast<uint32_t>(links_.size());
     std::vector<RestPose> rest; // the list with the bones added here, when there are any
-    for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
+    const size_t tracks = std::min(s.clip->tracks.size(), kMaxLinks);
+    if (tracks < s.clip->tracks.size())
+        world().log().write("ClipPlayer on \"" + object().name() + "\": clip \"" + s.name + "\" has " +
+                            std::to_string(s.clip->tracks.size()) + " tracks; only the first " +
+                            std::to_string(kMaxLinks) + " are played");
+    for (size_t i = 0; i < tracks; ++i) {
         const std::string& path = s.clip->tracks[i].path;
         SceneObject* target = path.empty() ? &object() : object().findChild(path);
         if (!target) {
@@ -406,6 +417,11 @@ void ClipPlayer::bind(ClipState& s) {
         int index = -1;
         for (size_t b = 0; b < bones_.size(); ++b)
             if (bones_[b].transform == t && lives_[b]->alive) index = static_cast<int>(b);
+        if (index < 0 && bones_.size() >= kMaxLinks) {
+            world().log().write("ClipPlayer on \"" + object().name() + "\": clip \"" + s.name + "\" animates \"" +
+                                path + "\", past the most bones a player poses");
+            continue;
+        }
         if (index < 0) {
             const Bone bone(t, target);
             if (rest.empty() && rest_) rest = *rest_;
@@ -415,7 +431,7 @@ void ClipPlayer::bind(ClipState& s) {
             mix_.emplace_back();
             index = static_cast<int>(bones_.size()) - 1;
         }
-        links_.push_back({static_cast<uint32_t>(index), static_cast<uint32_t>(i)});
+        links_.push_back({static_cast<uint16_t>(index), static_cast<uint16_t>(i)});
     }
     s.linkCount_ = static_cast<uint16_t>(links_.size() - s.linkAt_);
     if (rest.size() == bones_.size() && !rest.empty()) {

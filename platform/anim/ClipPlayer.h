@@ -104,9 +104,9 @@ class alignas(64) ClipPlayer : public Component {
     std::vector<int> shownPlaying_;
     // Then, in the next line, what the sampling of a lone clip reads: the clips' track links,
     // the bones it poses and their rest poses.
-    struct Link {
-        uint32_t bone;
-        uint32_t track;
+    struct Link { // 4 bytes: a clip's links in a line or two
+        uint16_t bone;
+        uint16_t track;
     };
     std::vector<Link> links_;
     class Bone {

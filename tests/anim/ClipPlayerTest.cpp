@@ -182,6 +182,22 @@ TEST_F(ClipPlayerTest, PlayingAgainTheLoneClipStillTakesEffectWhenItWouldChangeS
     EXPECT_TRUE(player->isPlaying(ramp));
 }
 
+// A clip plays its first 65,535 tracks; one with more says so and still plays those.
+TEST_F(ClipPlayerTest, AClipPlaysAtMostItsFirst65535Tracks) {
+    auto big = std::make_shared<KeyframeClip>();
+    big->name = "Big";
+    big->length = 1;
+    big->tracks.resize(65536, ClipTrack{"Arm", {}, {}, {}}); // the middle ones move nothing
+    big->tracks.front().position = {{0, Vec3(7, 0, 0)}};
+    big->tracks.back() = ClipTrack{"Hips/LegL", {{0, Vec3(5, 0, 0)}}, {}, {}}; // the 65,536th
+    player->addClip(big);
+    player->play("Big");
+    frames(1);
+    EXPECT_FLOAT_EQ(armX(), 7);
+    EXPECT_FLOAT_EQ(legX(), 0);
+    EXPECT_EQ(w.log().count("only the first 65535 are played"), 1u);
+}
+
 // Two tracks of one clip on one bone share it, whether the clip plays alone or not.
 TEST_F(ClipPlayerTest, TracksOfOneClipOnTheSameBoneShareIt) {
     player->addClip(makeClip(R"({"name": "Twice", "length": 1, "wrapMode": "Loop", "tracks": [
