@@ -55,41 +55,35 @@ void PartsByObject::grow() {
     }
 }
 
-void PartsByObject::add(const SceneObject& o, Collider& c) {
+// Colliders and bodies are kept alike: the first in the slot, the others aside.
+template <class Part>
+void PartsByObject::addPart(const SceneObject& o, Part& p, Part* Slot::*first, std::vector<Part*> Rest::*others) {
     Slot& s = findOrAdd(o);
-    // The slot holds the first; it is only empty when the object has no other collider.
-    if (!s.collider) {
-        s.collider = &c;
+    // The slot holds the first; it is only empty when the object has no other of the kind.
+    if (!(s.*first)) {
+        s.*first = &p;
         return;
     }
-    rest_[&o].colliders.push_back(&c);
+    (rest_[&o].*others).push_back(&p);
     ++s.more;
 }
 
-void PartsByObject::add(const SceneObject& o, RigidBody& b) {
-    Slot& s = findOrAdd(o);
-    if (!s.body) {
-        s.body = &b;
-        return;
-    }
-    rest_[&o].bodies.push_back(&b);
-    ++s.more;
-}
-
-void PartsByObject::remove(const SceneObject& o, Collider& c) {
+template <class Part>
+void PartsByObject::removePart(const SceneObject& o, Part& p, Part* Slot::*first, std::vector<Part*> Rest::*others) {
     const Slot* found = find(o);
     if (!found) return;
     Slot& s = const_cast<Slot&>(*found);
     auto rest = s.more ? rest_.find(&o) : rest_.end();
-    if (s.collider == &c) {
+    if (s.*first == &p) {
         // The next in order takes the slot.
-        s.collider = nullptr;
-        if (rest != rest_.end() && !rest->second.colliders.empty()) {
-            s.collider = rest->second.colliders.front();
-            rest->second.colliders.erase(rest->second.colliders.begin());
+        s.*first = nullptr;
+        if (rest != rest_.end() && !(rest->second.*others).empty()) {
+            std::vector<Part*>& list = rest->second.*others;
+            s.*first = list.front();
+            list.erase(list.begin());
             --s.more;
         }
-    } else if (rest != rest_.end() && eraseFirst(rest->second.colliders, &c)) {
+    } else if (rest != rest_.end() && eraseFirst(rest->second.*others, &p)) {
         --s.more;
     } else {
         return;
@@ -98,26 +92,10 @@ void PartsByObject::remove(const SceneObject& o, Collider& c) {
     release(s);
 }
 
-void PartsByObject::remove(const SceneObject& o, RigidBody& b) {
-    const Slot* found = find(o);
-    if (!found) return;
-    Slot& s = const_cast<Slot&>(*found);
-    auto rest = s.more ? rest_.find(&o) : rest_.end();
-    if (s.body == &b) {
-        s.body = nullptr;
-        if (rest != rest_.end() && !rest->second.bodies.empty()) {
-            s.body = rest->second.bodies.front();
-            rest->second.bodies.erase(rest->second.bodies.begin());
-            --s.more;
-        }
-    } else if (rest != rest_.end() && eraseFirst(rest->second.bodies, &b)) {
-        --s.more;
-    } else {
-        return;
-    }
-    if (!s.more && rest != rest_.end()) rest_.erase(rest);
-    release(s);
-}
+void PartsByObject::add(const SceneObject& o, Collider& c) { addPart(o, c, &Slot::collider, &Rest::colliders); }
+void PartsByObject::add(const SceneObject& o, RigidBody& b) { addPart(o, b, &Slot::body, &Rest::bodies); }
+void PartsByObject::remove(const SceneObject& o, Collider& c) { removePart(o, c, &Slot::collider, &Rest::colliders); }
+void PartsByObject::remove(const SceneObject& o, RigidBody& b) { removePart(o, b, &Slot::body, &Rest::bodies); }
 
 void PartsByObject::release(Slot& s) {
     if (s.collider || s.body || s.more) return;

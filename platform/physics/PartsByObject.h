@@ -56,6 +56,10 @@ private:
     size_t home(const SceneObject* o) const;
     const Slot* find(const SceneObject& o) const;
     Slot& findOrAdd(const SceneObject& o);
+    template <class Part>
+    void addPart(const SceneObject& o, Part& p, Part* Slot::*first, std::vector<Part*> Rest::*others);
+    template <class Part>
+    void removePart(const SceneObject& o, Part& p, Part* Slot::*first, std::vector<Part*> Rest::*others);
     // Frees the slot if nothing is left in it, moving later ones of its run back.
     void release(Slot& s);
     void grow();
