@@ -63,6 +63,8 @@ void Renderer::componentRemoved(Component& c) {
 
 void Renderer::closeGaps() {
     if (!gaps_) return;
+    // The slots move down, and with them the list of boxes to make again.
+    stale_.clear();
     size_t k = 0;
     for (size_t i = 0; i < renderables_.size(); ++i) {
         if (!renderables_[i]) continue;
@@ -71,6 +73,7 @@ void Renderer::closeGaps() {
         shapes_[k] = shapes_[i];
         renderables_[k]->at_ = static_cast<uint32_t>(k);
         if (seen_[k].slotted) world_.setBoxSlot(renderables_[k]->object(), static_cast<uint32_t>(k));
+        if (seen_[k].stale) stale_.push_back(static_cast<uint32_t>(k));
         ++k;
     }
     renderables_.resize(k);
@@ -178,8 +181,9 @@ void Renderer::makeBox(size_t i) {
 }
 
 void Renderer::updateVisibility() {
-    // Boxes of slotted renderers that moved and that no placement run has made since. Before
-    // the gaps close: the list holds slots as they were (a removed one is no longer stale).
+    closeGaps();
+    // Boxes of slotted renderers that moved and that no placement run has made since (a
+    // removed one is no longer stale).
     for (uint32_t slot : stale_) {
         Seen& s = seen_[slot];
         if (!s.stale) continue;
@@ -187,7 +191,6 @@ void Renderer::updateVisibility() {
         makeBox(slot);
     }
     stale_.clear();
-    closeGaps();
     activeCameras_.clear();
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) activeCameras_.push_back(c);

@@ -235,6 +235,21 @@ TEST_F(VisibilityTest, EveryKindOfMoveReachesTheBox) {
     frames();
     EXPECT_TRUE(strap.isVisible());
 
+    // A move told between two passes, then a gap closed by a draw before the next pass: the
+    // told box is still made again.
+    MeshRenderer& crateMesh = addMesh("Crate Mesh", "box", {0, 0, 10});
+    MeshRenderer& barrel = addMesh("Barrel", "box", {1, 0, 10});
+    frames();
+    ASSERT_TRUE(barrel.isVisible());
+    world->destroyImmediate(crateMesh.object());
+    barrel.transform().setPosition({1, 0, -10});
+    renderer->render(); // no GL here: it only closes the gaps
+    frames();
+    EXPECT_FALSE(barrel.isVisible());
+    barrel.transform().setPosition({1, 0, 10});
+    frames();
+    EXPECT_TRUE(barrel.isVisible());
+
     // Another render service in place of the first follows the moves too.
     world->removeService(*renderer);
     renderer = std::make_unique<Renderer>(*world);
