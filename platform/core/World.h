@@ -13,10 +13,10 @@
 #include "platform/core/SceneObject.h"
 
 #include <functional>
-#include <type_traits>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>

@@ -63,8 +63,6 @@ void Renderer::componentRemoved(Component& c) {
 
 void Renderer::closeGaps() {
     if (!gaps_) return;
-    // The slots move down, and with them the list of boxes to make again.
-    stale_.clear();
     size_t k = 0;
     for (size_t i = 0; i < renderables_.size(); ++i) {
         if (!renderables_[i]) continue;
@@ -73,7 +71,6 @@ void Renderer::closeGaps() {
         shapes_[k] = shapes_[i];
         renderables_[k]->at_ = static_cast<uint32_t>(k);
         if (seen_[k].slotted) world_.setBoxSlot(renderables_[k]->object(), static_cast<uint32_t>(k));
-        if (seen_[k].stale) stale_.push_back(static_cast<uint32_t>(k));
         ++k;
     }
     renderables_.resize(k);
@@ -98,14 +95,7 @@ void Renderer::closeGaps() {
 void Renderer::takeSlot(Renderable& r, uint32_t at) {
     world_.setBoxSlot(r.object(), at);
     seen_[at].slotted = true;
-    markStale(at); // the first pass makes its box
-}
-
-void Renderer::markStale(uint32_t slot) {
-    Seen& s = seen_[slot];
-    if (s.stale) return;
-    s.stale = true;
-    stale_.push_back(slot);
+    seen_[at].stale = true; // the first pass makes its box
 }
 
 // The placement run of a posed model, while its matrices are in the cache.
@@ -133,7 +123,6 @@ void Renderer::objectActivated(SceneObject& o, bool) {
 void Renderer::meshChanged(MeshRenderer& m) {
     if (m.at_ < seen_.size() && renderables_[m.at_] == &m) {
         seen_[m.at_].shapeKnown = false;
-        if (seen_[m.at_].slotted) markStale(m.at_);
     }
 }
 
@@ -182,15 +171,6 @@ void Renderer::makeBox(size_t i) {
 
 void Renderer::updateVisibility() {
     closeGaps();
-    // Boxes of slotted renderers that moved and that no placement run has made since (a
-    // removed one is no longer stale).
-    for (uint32_t slot : stale_) {
-        Seen& s = seen_[slot];
-        if (!s.stale) continue;
-        s.stale = false;
-        makeBox(slot);
-    }
-    stale_.clear();
     activeCameras_.clear();
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) activeCameras_.push_back(c);
@@ -231,8 +211,11 @@ void Renderer::updateVisibility() {
             } else if (!s.slotted) {
                 // A second mesh renderer on one object: only what moved gets a new box.
                 if (!s.shapeKnown || shapes_[i].transform->version() != shapes_[i].version) makeBox(i);
-            } else if (!s.shapeKnown) {
-                makeBox(i); // its mesh changed in a hook of this pass
+            } else if (s.stale || !s.shapeKnown) {
+                // Moved since a placement run last made its box (a script's move after the
+                // clips, or one while it was off), or its mesh changed.
+                s.stale = false;
+                makeBox(i);
             }
             for (auto& f : frusta_)
                 if (s.bounds.intersects(f.data())) {

@@ -108,7 +108,7 @@ public:
     void meshChanged(MeshRenderer& m);
 
     // --- World::PlacementBoxes: the slotted renderers' placements ---
-    void boxMoved(uint32_t slot) override { markStale(slot); }
+    void boxMoved(uint32_t slot) override { seen_[slot].stale = true; }
     void boxPlaced(uint32_t slot, const Mat4& world) override;
 
 private:
@@ -140,7 +140,7 @@ private:
         // The placement's box slot is this entry's (the first mesh renderer of an object):
         // its moves are told, not looked for (see World::PlacementBoxes).
         bool slotted = false;
-        bool stale = false; // slotted: moved since its box was made, and on stale_
+        bool stale = false; // slotted: moved since its box was made
     };
     struct Shape {
         const Transform* transform;
@@ -149,7 +149,6 @@ private:
         Vec3 lo{0}, hi{0};
     };
     static_assert(sizeof(Seen) <= 32);
-    void markStale(uint32_t slot);
     // A mesh renderer's world box, from its placement now.
     void makeBox(size_t i);
     void takeSlot(Renderable& r, uint32_t at);
@@ -164,7 +163,6 @@ private:
     std::vector<Renderable*> renderables_;
     std::vector<Seen> seen_;
     std::vector<Shape> shapes_;
-    std::vector<uint32_t> stale_; // slotted entries whose box is to be made again
     std::vector<MeshRenderer*> meshes_;
     std::vector<Billboard*> billboards_;
     std::vector<ParticleEffect*> effects_;
