@@ -129,7 +129,7 @@ def figure(prefix, camo, skin=(0.78, 0.6, 0.48), helmet_tint=(0.75, 0.78, 0.7), 
     part_mesh(rifle, "Barrel", "cylinder", [0, 0.015, 0.42], [0.03, 0.2, 0.03], color=dark, rot=[90, 0, 0])
     node("Muzzle", "Muzzle", rifle, [0, 0.015, 0.64])
     kind = camo.rsplit("/", 1)[-1].replace(".png", "")
-    return objs + figure_models.figure_objects(bones, "soldier", kind)
+    return figure_models.dress_bones(objs, figure_models.figure_renderers(bones, "soldier", kind))
 
 
 # --- clips -----------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Dresses the hand-made templates in their modelled meshes: the enemy riflemen
-(rifleman_static, _squat, _patrol), the searchlight guard and his lamp, and the turret. Under
-each bone or moving part, the one "<Node>Model" object that draws it, made by figure_models from
-the sketch in sketches.json. Everything else in the templates (bones, colliders, scripts, the
+(rifleman_static, _squat, _patrol), the searchlight guard and his lamp, and the turret. Each
+bone or moving part draws its model itself, made by figure_models from the sketch in
+sketches.json. Everything else in the templates (bones, colliders, scripts, the
 muzzle flashes, the lamp's glass and beam) is left as it is. Run from anywhere:
 
     python3 content/tools/models/dress_templates.py
@@ -61,24 +61,19 @@ def main():
         if name not in sketches:
             sketches[name] = sketch_from(doc)
         nodes = sketches[name]
+        # An earlier dressing put each model on an object of its own under its node, "<Node>Model".
         model_names = {n[1] + "Model" for n in nodes}
         part_names = {p["name"] for n in nodes for p in n[2]}
         kept = [o for o in doc["objects"] if o["name"] not in model_names and not (
             o["name"] in part_names and any(c["type"] == "MeshRenderer" for c in o.get("components", [])))]
         bones = [tuple(n) for n in nodes if n[1] in RIFLEMAN_BONES]
         machine = [tuple(n) for n in nodes if n[1] not in RIFLEMAN_BONES]
-        models = []
+        renderers = []
         if bones:
-            models += figure_models.figure_objects(bones, "rifleman", figure_kind)
+            renderers += figure_models.figure_renderers(bones, "rifleman", figure_kind)
         if machine:
-            models += figure_models.figure_objects(machine, name, machine_kind)
-        by_node = {m["parent"][1:]: m for m in models}
-        out = []
-        for o in kept:
-            out.append(o)
-            if o.get("id") in by_node:
-                out.append(by_node[o["id"]])
-        doc["objects"] = out
+            renderers += figure_models.figure_renderers(machine, name, machine_kind)
+        doc["objects"] = figure_models.dress_bones(kept, renderers)
         with open(path, "w") as f:
             json.dump(doc, f, indent=1)
         print("wrote", path)

@@ -1,7 +1,7 @@
 """Modelled figures: the parts a soldier is sketched from (boxes, spheres, capsules at their
 places under each bone) become one smooth low-poly mesh per bone, with normals and uvs into a
 texture atlas of the figure's materials. The bones stay as they are, so the clips play on the
-models unchanged; only the part objects under them are replaced by one "<Bone>Model" each.
+models unchanged; the part objects under them go, and each bone draws its mesh itself.
 
 Meshes are shared by every figure of a skeleton (Green, Brown and the riflemen of one build look
 alike in shape); each kind has its own atlas, so one mesh is one instanced draw per kind, and one
@@ -439,10 +439,10 @@ def machine_mesh(rel, parts, comment):
     return rel
 
 
-def figure_objects(parts_by_bone, skeleton, kind):
+def figure_renderers(parts_by_bone, skeleton, kind):
     """parts_by_bone: [(bone id, bone name, [part, ...])] where a part is {"name", "shape",
     "position", "rotation", "scale", "material"}. Writes the skeleton's meshes (once) and the
-    kind's atlas (once), and returns the model objects, one under each bone."""
+    kind's atlas (once), and returns each bone's mesh renderer: [(bone id, component)]."""
     atlas = "textures/world/figure_%s.png" % kind
     materials = {}
     for _, _, parts in parts_by_bone:
@@ -451,12 +451,27 @@ def figure_objects(parts_by_bone, skeleton, kind):
     if atlas not in _written:
         write_atlas(os.path.join(CONTENT, atlas), materials)
         _written.add(atlas)
-    objs = []
+    out = []
     for bone_id, bone, parts in parts_by_bone:
         rel = "meshes/%s/%s.obj" % (skeleton, bone_mesh_name(bone).lower().replace(" ", "_"))
         if rel not in _written:
             write_obj(os.path.join(CONTENT, rel), parts, "%s: the %s" % (skeleton, bone_mesh_name(bone)))
             _written.add(rel)
-        objs.append({"name": bone + "Model", "parent": "#" + bone_id, "components": [
-            {"type": "MeshRenderer", "fields": {"mesh": rel, "material": {"texture": atlas, "specular": 0.6}}}]})
+        out.append((bone_id, {"type": "MeshRenderer", "fields": {"mesh": rel, "material": {"texture": atlas,
+                                                                                            "specular": 0.6}}}))
+    return out
+
+
+def dress_bones(objs, renderers):
+    """Gives each bone of `objs` its model's renderer, last among its components, in place of a
+    renderer of the same mesh it may have from an earlier run. The bone draws itself: a holder
+    object under it would be one more object for every frame to walk and place, in every
+    figure of a crowd. Returns `objs`."""
+    by_id = {o["id"]: o for o in objs if o.get("id")}
+    for bone_id, renderer in renderers:
+        bone = by_id[bone_id]
+        mesh = renderer["fields"]["mesh"]
+        kept = [c for c in bone.get("components", [])
+                if not (c["type"] == "MeshRenderer" and c.get("fields", {}).get("mesh") == mesh)]
+        bone["components"] = kept + [renderer]
     return objs
