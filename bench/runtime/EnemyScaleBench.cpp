@@ -46,10 +46,13 @@ constexpr float kCloseSpacing = 0.5f; // shoulder to shoulder, when they are out
 constexpr float kFarthest = 80.0f;  // the rings stop here whatever is still missing
 constexpr int kSettleFrames = 120;  // after the extras are placed, before the timing
 
-void keepSquadAlive() {
-    // Combat, not a death and the end of the level.
-    game::PlayerHealthGreen::myHealth = 1000;
-    game::PlayerHealthBrown::myHealth = 1000;
+// Combat, not a death and the end of the level: health for a frame of every extra rifleman's
+// shots on top of the level's own (a static guard's shot takes 0.8; with 3,000 firing, 1,000
+// ran out within each frame, and the frames timed Green's fall as well as the fight).
+void keepSquadAlive(int extras = 0) {
+    const float health = 1000.0f + static_cast<float>(extras);
+    game::PlayerHealthGreen::myHealth = health;
+    game::PlayerHealthBrown::myHealth = health;
 }
 
 // This thread's processor time in microseconds: on a machine shared with builds, wall time
@@ -196,14 +199,14 @@ void riflemen(benchmark::State& state, Mode mode) {
     // frames timed are steady ones at every N. (With only a few timed frames at 3,000, a shorter
     // start left their first-time work in the figure.)
     for (int i = 0; i < kSettleFrames; ++i) {
-        keepSquadAlive();
+        keepSquadAlive(n);
         level.engine.step(kDt);
     }
     const int shooting = firing(physics, ais, green);
 
     const double t0 = cpuMicros();
     for (auto _ : state) {
-        keepSquadAlive();
+        keepSquadAlive(n);
         level.engine.step(kDt);
     }
     const double frame = (cpuMicros() - t0) / static_cast<double>(state.iterations());

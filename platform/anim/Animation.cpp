@@ -73,7 +73,7 @@ void Animation::lateFrame() {
         if (!p->isActiveAndEnabledNow()) continue;
         world_.guarded(p, "sample", [&] {
             p->advance(dt);
-            p->apply();
+            p->apply(world_);
         });
     }
 }

@@ -479,7 +479,7 @@ void ClipPlayer::advance(ClipState& s, float dt) {
     s.endAfterSample_ = finished || fadedOut;
 }
 
-void ClipPlayer::apply() {
+void ClipPlayer::apply(World& world) {
     // The bones' objects are asked for all at once, ahead of the work below: posing walks
     // down the model, object by object, and in a crowd each would otherwise come from memory
     // one after another.
@@ -501,7 +501,7 @@ void ClipPlayer::apply() {
             World& world;
             explicit Run(World& w) : world(w) { world.beginPlacementRun(); }
             ~Run() { world.placeRun(); }
-        } run(world());
+        } run(world);
         const uint64_t deaths = Object::deaths();
         if (deaths != bonesCheckedAt_) {
             bonesCheckedAt_ = deaths;

@@ -197,7 +197,10 @@ public:
     // The Animation service's part of the frame: advance times and fades by `dt` seconds of
     // game time, then pose the bones.
     void advance(float dt);
-    void apply();
+    // `world` is this player's own: the service that calls it has it at hand, where the
+    // player's would be read from its object, a line the frame otherwise leaves alone.
+    void apply(World& world);
+    void apply() { apply(world()); }
     // Asks the cache for the lists advance() and apply() read first.
     void prefetch() const {
         if (sole_)

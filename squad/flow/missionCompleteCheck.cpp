@@ -12,8 +12,9 @@ void missionCompleteCheck::describe(ScriptType<missionCompleteCheck>& t) {
 }
 
 void missionCompleteCheck::update() {
-    // Only riflemen that are still in play count; the tag index keeps this a lookup.
-    if (world().countWithTag("RifleEnemy") != 0) return;
+    // Only riflemen that are still in play count; the first one the tag index finds ends the
+    // look, rather than a count of the whole crowd's objects every frame.
+    if (world().findWithTag("RifleEnemy")) return;
     // Repeats every frame once won: one more pending popup per frame, the first is due 15 s
     // after the last rifleman went.
     startExtraction->setActive(true);
