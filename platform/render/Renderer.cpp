@@ -102,8 +102,8 @@ void Renderer::takeSlot(Renderable& r, uint32_t at) {
 void Renderer::boxPlaced(uint32_t slot, const Mat4& world) {
     Seen& s = seen_[slot];
     if (!s.stale || !s.shapeKnown) return;
-    const Shape& h = shapes_[slot];
-    s.bounds = Bounds::transformed(world, h.lo, h.hi);
+    const MeshBox& b = meshBoxes_[s.meshBox];
+    s.bounds = Bounds::transformed(world, b.lo, b.hi);
     s.stale = false;
 }
 
@@ -161,12 +161,19 @@ void Renderer::makeBox(size_t i) {
     Shape& h = shapes_[i];
     if (!s.shapeKnown) {
         const MeshData* d = static_cast<const MeshRenderer*>(renderables_[i])->meshData();
-        h.lo = d ? d->boundsMin : Vec3(0);
-        h.hi = d ? d->boundsMax : Vec3(0);
+        s.meshBox = d ? meshBoxOf(d->boundsMin, d->boundsMax) : meshBoxOf(Vec3(0), Vec3(0));
         s.shapeKnown = true;
     }
     h.version = h.transform->version(); // read: its next move is heard of (see Transform::version)
-    s.bounds = Bounds::transformed(h.transform->localToWorld(), h.lo, h.hi);
+    const MeshBox& b = meshBoxes_[s.meshBox];
+    s.bounds = Bounds::transformed(h.transform->localToWorld(), b.lo, b.hi);
+}
+
+uint32_t Renderer::meshBoxOf(Vec3 lo, Vec3 hi) {
+    const std::array<float, 6> key{lo.x, lo.y, lo.z, hi.x, hi.y, hi.z};
+    auto [it, added] = meshBoxAt_.try_emplace(key, static_cast<uint32_t>(meshBoxes_.size()));
+    if (added) meshBoxes_.push_back({lo, hi});
+    return it->second;
 }
 
 void Renderer::updateVisibility() {
@@ -200,9 +207,9 @@ void Renderer::updateVisibility() {
                 // model is in the cache, and the matrix is ready here.
                 const Vec2 size = static_cast<Billboard*>(r)->size;
                 Shape& h = shapes_[i];
-                if (const uint64_t v = h.transform->version(); v != h.version || size != Vec2(h.lo)) {
+                if (const uint64_t v = h.transform->version(); v != h.version || size != h.size) {
                     h.version = v;
-                    h.lo = Vec3(size, 0);
+                    h.size = size;
                     s.bounds = Billboard::boundsAt(h.transform->localToWorld(), size);
                 }
             } else if (!s.fixedShape) {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -131,23 +132,29 @@ private:
     // enabled events) is on. Two lists: what the pass reads of every renderer each frame, two
     // to a cache line, and what making a box reads.
     struct Seen {
-        Bounds bounds;   // in the world
-        bool active;     // enabled, on an object active in the hierarchy
-        bool visible;
-        bool fixedShape; // a mesh renderer: its box follows from the placement alone
-        bool shapeKnown; // lo and hi are there
-        bool billboard;  // its box follows from the placement and its size
+        Bounds bounds;        // in the world
+        bool active : 1;      // enabled, on an object active in the hierarchy
+        bool visible : 1;
+        bool fixedShape : 1;  // a mesh renderer: its box follows from the placement alone
+        bool shapeKnown : 1;  // meshBox is there
+        bool billboard : 1;   // its box follows from the placement and its size
         // The placement's box slot is this entry's (the first mesh renderer of an object):
         // its moves are told, not looked for (see World::PlacementBoxes).
-        bool slotted = false;
-        bool stale = false; // slotted: moved since its box was made
+        bool slotted : 1 = false;
+        bool stale : 1 = false; // slotted: moved since its box was made
+        // A mesh renderer's own box, in meshBoxes_: one entry for all the renderers of a mesh
+        // (a crowd's limbs are a dozen meshes), so making a box reads no line of its own.
+        uint32_t meshBox = 0;
     };
     struct Shape {
         const Transform* transform;
         uint64_t version = 0; // not slotted: of the transform the box was made for
-        // Mesh renderers: the mesh's own box; billboards: lo.xy is the size the box was made for.
-        Vec3 lo{0}, hi{0};
+        Vec2 size{0};         // billboards: the size the box was made for
     };
+    struct MeshBox {
+        Vec3 lo, hi;
+    };
+    uint32_t meshBoxOf(Vec3 lo, Vec3 hi);
     static_assert(sizeof(Seen) <= 32);
     // A mesh renderer's world box, from its placement now.
     void makeBox(size_t i);
@@ -163,6 +170,8 @@ private:
     std::vector<Renderable*> renderables_;
     std::vector<Seen> seen_;
     std::vector<Shape> shapes_;
+    std::vector<MeshBox> meshBoxes_;
+    std::map<std::array<float, 6>, uint32_t> meshBoxAt_;
     std::vector<MeshRenderer*> meshes_;
     std::vector<Billboard*> billboards_;
     std::vector<ParticleEffect*> effects_;
