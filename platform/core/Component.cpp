@@ -8,7 +8,7 @@
 namespace platform {
 
 Transform& Component::transform() const { return owner_->transform(); }
-World& Component::world() const { return owner_->world(); }
+World& Component::world() const { return *world_; }
 
 const std::string& Component::typeName() const {
     static const std::string unknown = "Component";

@@ -70,15 +70,19 @@ private:
     friend class SceneObject;
     friend class World;
     friend class RoutineScheduler;
-    SceneObject* owner_ = nullptr;
-    const TypeInfo* type_ = nullptr;
+    // The first line (with Object's part and guiDepth) holds what the passes read of every
+    // component; the world link starts the second, which a script's own fields follow, so
+    // asking for the world reads no line of the object's.
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enableNotified_ = false; // onEnable ran without a matching onDisable
     bool ownerActive_ = true;     // the owner's activeInHierarchy, at hand for the frame's passes
-    uint64_t order_ = 0;          // scene order
     uint32_t firstRoutine_ = UINT32_MAX; // the scheduler's list of this component's routines
+    SceneObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    uint64_t order_ = 0; // scene order
+    World* world_ = nullptr; // the owner's
     static inline std::atomic<uint64_t> attachments_{0};
 };
 

@@ -137,6 +137,7 @@ SceneObject* SceneObject::findChild(std::string_view path) const {
 Component& SceneObject::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.owner_ = this;
+    ref.world_ = &world();
     ref.ownerActive_ = activeInHierarchy_;
     components_.push_back(std::move(c));
     world().componentAttached(ref);

@@ -518,6 +518,7 @@ SceneObject& World::copy(const SceneObject& original, Vec3 position, Quat rotati
             nc->enabled_ = c->enabled_;
             nc->guiDepth = c->guiDepth;
             nc->owner_ = d;
+            nc->world_ = this;
             map.emplace_back(c.get(), nc.get());
             pending.push_back({c.get(), std::move(nc), d});
         }
