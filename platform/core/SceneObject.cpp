@@ -7,7 +7,7 @@
 namespace platform {
 
 SceneObject::SceneObject(World& world, std::string name)
-    : transform_(*this, world), name_(std::move(name)) {
+    : transform_(world), name_(std::move(name)) {
     // The lines the frame's walks count on (see the layout in the header). Offsets of a class
     // with virtual functions are the compiler's to give, and ours agree on them.
 #pragma GCC diagnostic push
@@ -16,7 +16,7 @@ SceneObject::SceneObject(World& world, std::string name)
     static_assert(t + offsetof(Transform, version_) + sizeof(uint64_t) <= 64, "links and flags on line 0");
     static_assert(offsetof(SceneObject, parent_) < 64 && offsetof(SceneObject, nextSibling_) < 64);
     static_assert(t + offsetof(Transform, localRot_) == 64, "local values start line 1");
-    static_assert(t + offsetof(Transform, world_) + sizeof(World*) <= 128);
+    static_assert(t + offsetof(Transform, worldRot_) + sizeof(Quat) <= 128, "the world link and rotation end line 1");
     static_assert(t + offsetof(Transform, worldMatrix_) == 128, "the world matrix is line 2");
 #pragma GCC diagnostic pop
 }

@@ -163,7 +163,7 @@ private:
     SceneObject* firstChild_ = nullptr; // line 0, after Object's 24 bytes
     SceneObject* nextSibling_ = nullptr;
     SceneObject* parent_ = nullptr;
-    Transform transform_; // its first 16 bytes end line 0; lines 1 to 3
+    Transform transform_; // its first 16 bytes end line 0; lines 1 and 2
     uint32_t childCount_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

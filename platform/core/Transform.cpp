@@ -7,9 +7,21 @@
 
 namespace platform {
 
+// The object around this transform, from the transform's place in it: the parent link is then
+// read from the line the flags share, with no link of the transform's own to read first.
+const SceneObject& Transform::self() const {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t at = offsetof(SceneObject, transform_);
+#pragma GCC diagnostic pop
+    return *reinterpret_cast<const SceneObject*>(reinterpret_cast<const char*>(this) - at);
+}
+
+SceneObject& Transform::object() const { return const_cast<SceneObject&>(self()); }
+
 Transform* Transform::parent() const {
-    SceneObject* p = owner_.parent();
-    return p ? &p->transform() : nullptr;
+    SceneObject* p = self().parent_;
+    return p ? &p->transform_ : nullptr;
 }
 
 // A clip writes a dozen bones of one rifleman a frame, parents first: each write would walk
@@ -18,7 +30,7 @@ Transform* Transform::parent() const {
 // read of any of the three works on the ancestors too, a bump walks the whole subtree), so the
 // walk stops there: every version below has already moved on since anyone looked, and every
 // watched object in it is listed.
-void Transform::markDirty() { markMoved(owner_, world_); }
+void Transform::markDirty() { markMoved(object(), world_); }
 
 // Object by object, the walk reads the links and the placement's flags, which share the
 // object's first cache line, and nothing else of it.
@@ -49,7 +61,7 @@ void Transform::markMoved(SceneObject& o, World& w) {
 
 void Transform::observe() const {
     // Up the tree on the objects' first lines, where the parent link and the flag sit.
-    for (const SceneObject* o = &owner_; o && !o->transform_.observed_; o = o->parent_) o->transform_.observed_ = true;
+    for (const SceneObject* o = &self(); o && !o->transform_.observed_; o = o->parent_) o->transform_.observed_ = true;
 }
 
 // Writing the value a transform already has moves nothing: the subtree keeps its cached

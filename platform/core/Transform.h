@@ -13,9 +13,10 @@ class World;
 
 class Transform {
 public:
-    Transform(SceneObject& owner, World& world) : owner_(owner), world_(world) {}
+    // Lives only inside its object (see SceneObject), which it finds from its own address.
+    explicit Transform(World& world) : world_(world) {}
 
-    SceneObject& object() const { return owner_; }
+    SceneObject& object() const;
     Transform* parent() const;
 
     Vec3 localPosition() const { return localPos_; }
@@ -75,11 +76,12 @@ private:
     // The walk of a move down the tree: it reads only the first cache line of each object.
     static void markMoved(SceneObject& o, World& w);
     void observe() const;
+    const SceneObject& self() const;
 
     // Laid out with the object around it (see SceneObject): the first 16 bytes end the
     // object's first cache line, beside its links, and are all that a move's walk down a model
-    // and a version read touch. The local values come in the next line, the world matrix in
-    // the one after.
+    // and a version read touch. The local values come in the next line with the world link and
+    // the world rotation, the world matrix in the one after.
     mutable bool dirty_ : 1 = true;    // worldMatrix_ is stale
     mutable bool rotDirty_ : 1 = true; // worldRot_ is stale (worked out only when asked for)
     // Someone has read the version since it was last bumped (see markDirty).
@@ -94,10 +96,9 @@ private:
     Quat localRot_{1, 0, 0, 0};
     Vec3 localPos_{0};
     Vec3 localScale_{1};
-    SceneObject& owner_;
     World& world_;
+    mutable Quat worldRot_{1, 0, 0, 0}; // beside the local values it is worked out from
     alignas(16) mutable Mat4 worldMatrix_{1}; // on a line of its own
-    mutable Quat worldRot_{1, 0, 0, 0};
 };
 
 } // namespace platform
