@@ -161,7 +161,7 @@ void Renderer::makeBox(size_t i) {
     Shape& h = shapes_[i];
     if (!s.shapeKnown) {
         const MeshData* d = static_cast<const MeshRenderer*>(renderables_[i])->meshData();
-        s.meshBox = d ? meshBoxOf(d->boundsMin, d->boundsMax) : meshBoxOf(Vec3(0), Vec3(0));
+        s.meshBox = meshBoxOf(d ? d->boundsMin : Vec3(0), d ? d->boundsMax : Vec3(0));
         s.shapeKnown = true;
     }
     h.version = h.transform->version(); // read: its next move is heard of (see Transform::version)

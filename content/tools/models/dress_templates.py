@@ -61,10 +61,8 @@ def main():
         if name not in sketches:
             sketches[name] = sketch_from(doc)
         nodes = sketches[name]
-        # An earlier dressing put each model on an object of its own under its node, "<Node>Model".
-        model_names = {n[1] + "Model" for n in nodes}
         part_names = {p["name"] for n in nodes for p in n[2]}
-        kept = [o for o in doc["objects"] if o["name"] not in model_names and not (
+        kept = [o for o in doc["objects"] if not (
             o["name"] in part_names and any(c["type"] == "MeshRenderer" for c in o.get("components", [])))]
         bones = [tuple(n) for n in nodes if n[1] in RIFLEMAN_BONES]
         machine = [tuple(n) for n in nodes if n[1] not in RIFLEMAN_BONES]
