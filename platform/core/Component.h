@@ -1,6 +1,7 @@
 // Component: something attached to a scene object. Scripts (game behaviour) and the platform's
 // own parts (colliders, agents, audio sources...) are components. Hooks are called by the frame.
 #pragma once
+#include "platform/core/BlockStore.h"
 #include "platform/core/Ref.h"
 
 #include <atomic>
@@ -26,6 +27,11 @@ struct Contact {
 class Component : public Object {
 public:
     ~Component() override = default;
+
+    // Components come from the block store, side by side in the order they are made (see
+    // BlockStore.h); the virtual destructor hands the delete the size of the whole component.
+    static void* operator new(size_t bytes) { return blocks::take(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept { blocks::give(block, bytes); }
 
     SceneObject& object() const { return *owner_; }
     Transform& transform() const;

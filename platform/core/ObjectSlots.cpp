@@ -1,5 +1,7 @@
 #include "platform/core/ObjectSlots.h"
 
+#include "platform/core/BlockStore.h"
+
 #include <cassert>
 #include <new>
 
@@ -17,6 +19,7 @@ namespace platform {
 
 namespace {
 size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
+constexpr size_t kBlockAlign = 64;
 } // namespace
 
 ObjectSlots::ObjectSlots(size_t slotSize, size_t slotAlign, size_t slotsPerSlab)
@@ -28,7 +31,14 @@ ObjectSlots::~ObjectSlots() {
     for (auto& s : slabs_) SQ_UNPOISON(s.get(), size_ * perSlab_);
 }
 
-void ObjectSlots::SlabFree::operator()(std::byte* p) const { ::operator delete[](p, std::align_val_t(align)); }
+// Slabs come from the block store (large pages, beside the components made with them) unless
+// their objects want more than its alignment.
+void ObjectSlots::SlabFree::operator()(std::byte* p) const {
+    if (align <= kBlockAlign)
+        blocks::give(p, bytes);
+    else
+        ::operator delete[](p, std::align_val_t(align));
+}
 
 void* ObjectSlots::take() {
     std::byte* p;
@@ -37,8 +47,10 @@ void* ObjectSlots::take() {
         free_.pop();
     } else {
         if (fresh_ == 0) {
-            auto* mem = static_cast<std::byte*>(::operator new[](size_ * perSlab_, std::align_val_t(align_)));
-            slabs_.emplace_back(mem, SlabFree{align_});
+            const size_t bytes = size_ * perSlab_;
+            auto* mem = static_cast<std::byte*>(align_ <= kBlockAlign ? blocks::take(bytes)
+                                                                      : ::operator new[](bytes, std::align_val_t(align_)));
+            slabs_.emplace_back(mem, SlabFree{align_, bytes});
             SQ_POISON(mem, size_ * perSlab_);
             fresh_ = perSlab_;
         }

@@ -30,7 +30,7 @@ public:
 
 private:
     struct SlabFree {
-        size_t align;
+        size_t align, bytes;
         void operator()(std::byte* p) const;
     };
     size_t size_, align_, perSlab_;

@@ -127,7 +127,9 @@ TEST_F(TransformTest, MovesInAndOutOfPlacementRunsAreAllSeen) {
         SCOPED_TRACE(round);
         const bool readBetween = round % 2;
         parent.transform().setLocalPosition({float(round), 2, 3});
-        if (readBetween) EXPECT_NE(model.transform().version(), seen);
+        if (readBetween) {
+            EXPECT_NE(model.transform().version(), seen);
+        }
         world().beginPlacementRun();
         bone.transform().setLocalRotation(eulerToQuat({0, 10.0f * float(round + 1), 0}));
         if (round >= 2) child.transform().setLocalPosition({0, 1, 0}); // a parent after its child
