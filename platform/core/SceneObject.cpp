@@ -27,30 +27,30 @@ void SceneObject::setName(std::string name) {
     if (name == name_) return;
     std::string old = std::move(name_);
     name_ = std::move(name);
-    if (live_) world().objectRenamed(*this, old);
+    if (flags().live) world().objectRenamed(*this, old);
 }
 
 void SceneObject::setTag(Tag tag) {
     if (tag == tag_) return;
     const Tag old = tag_;
     tag_ = tag;
-    if (live_) world().objectRetagged(*this, old.text());
+    if (flags().live) world().objectRetagged(*this, old.text());
 }
 
 void SceneObject::setActive(bool active) {
-    if (activeSelf_ == active) return;
-    activeSelf_ = active;
+    if (flags().activeSelf == active) return;
+    flags().activeSelf = active;
     world().refreshActivation(*this);
 }
 
 void SceneObject::updateActiveInHierarchy(bool parentActive, std::vector<std::pair<SceneObject*, bool>>& changed) {
-    bool now = activeSelf_ && parentActive;
-    if (now != activeInHierarchy_) {
-        activeInHierarchy_ = now;
+    bool now = flags().activeSelf && parentActive;
+    if (now != flags().activeInHierarchy) {
+        flags().activeInHierarchy = now;
         for (auto& c : components_) c->ownerActive_ = now;
         changed.emplace_back(this, now);
     }
-    for (SceneObject* c = firstChild_; c; c = c->nextSibling_) c->updateActiveInHierarchy(activeInHierarchy_, changed);
+    for (SceneObject* c = firstChild_; c; c = c->nextSibling_) c->updateActiveInHierarchy(flags().activeInHierarchy, changed);
 }
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorldPlacement) {
@@ -138,7 +138,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.owner_ = this;
     ref.world_ = &world();
-    ref.ownerActive_ = activeInHierarchy_;
+    ref.ownerActive_ = flags().activeInHierarchy;
     components_.push_back(std::move(c));
     world().componentAttached(ref);
     return ref;

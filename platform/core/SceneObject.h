@@ -70,8 +70,8 @@ public:
     // For every-frame checks: one compare against a Tag made once.
     bool compareTag(Tag t) const { return tag_ == t; }
 
-    bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool activeSelf() const { return flags().activeSelf; }
+    bool activeInHierarchy() const { return flags().activeInHierarchy; }
     void setActive(bool active);
 
     Transform& transform() { return transform_; }
@@ -105,14 +105,14 @@ public:
         return out;
     }
     template <class T> T* getComponentInChildren(bool includeInactive = false) const {
-        if (includeInactive || activeInHierarchy_)
+        if (includeInactive || flags().activeInHierarchy)
             if (auto* t = getComponent<T>()) return t;
         for (auto* ch = firstChild_; ch; ch = ch->nextSibling_)
             if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T> void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (includeInactive || activeInHierarchy_)
+        if (includeInactive || flags().activeInHierarchy)
             for (auto& c : components_)
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (auto* ch = firstChild_; ch; ch = ch->nextSibling_) ch->getComponentsInChildren<T>(out, includeInactive);
@@ -128,8 +128,8 @@ public:
     const std::string& origin() const { return source_ ? source_->origin : noText(); }
     void setOrigin(std::string o) { source().origin = std::move(o); }
 
-    bool keptAcrossLoads() const { return keep_; }
-    bool destroyPending() const { return destroyPending_; }
+    bool keptAcrossLoads() const { return flags().keep; }
+    bool destroyPending() const { return flags().destroyPending; }
     uint64_t order() const { return order_; }
 
 private:
@@ -151,13 +151,17 @@ private:
         static const std::string none;
         return none;
     }
+    // The object's own flags, kept in the transform's first bytes (see Transform::ObjectFlags).
+    Transform::ObjectFlags& flags() { return transform_.objectFlags_; }
+    const Transform::ObjectFlags& flags() const { return transform_.objectFlags_; }
     // Sets the flags of this subtree and lists the objects whose flag changed.
     void updateActiveInHierarchy(bool parentActive, std::vector<std::pair<SceneObject*, bool>>& changed);
 
     // Laid out by cache line (the object is aligned to one), for what every frame reads of a
     // level's thousands of limbs. Line 0 holds the links and the placement's flags and
-    // version: a move's walk down the tree, a version read and a walk up to the root read
-    // nothing else of an object. Working out a world placement reads lines 1 and 2 as well
+    // version and the object's own flags (active, live): a move's walk down the tree, a version
+    // read, a walk up to the root and the question whether an object is active read nothing
+    // else of an object. Working out a world placement reads lines 1 and 2 as well
     // (the local values, then the world matrix); the names and the rest come after. The
     // world's storage keeps objects made together side by side (see ObjectSlots).
     SceneObject* firstChild_ = nullptr; // line 0, after Object's 24 bytes
@@ -165,11 +169,6 @@ private:
     SceneObject* parent_ = nullptr;
     Transform transform_; // its first 16 bytes end line 0; lines 1 and 2
     uint32_t childCount_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
-    bool live_ = false; // added to the world and awake
-    bool keep_ = false;
-    bool destroyPending_ = false;
     uint64_t order_ = 0;
     // For adding at the end and taking out from the middle; no walk needs them.
     SceneObject* lastChild_ = nullptr;

@@ -89,6 +89,17 @@ private:
     bool movedQueued_ : 1 = false;   // on the World's list of watched objects that moved
     // Read before a move made outside a placement run: the next run places it again.
     bool rereadWanted_ : 1 = false;
+    // The flags of the object around it (see SceneObject), in the byte the placement's flags
+    // leave free on line 0: asking whether an object is live and active, or setting an active
+    // object active again (a muzzle flash, every shot), reads the line a move's walk reads.
+    struct ObjectFlags {
+        bool activeSelf : 1 = true;
+        bool activeInHierarchy : 1 = true;
+        bool live : 1 = false; // added to the world and awake
+        bool keep : 1 = false;
+        bool destroyPending : 1 = false;
+    };
+    ObjectFlags objectFlags_;
     uint16_t placementWatchers_ = 0; // services that want to hear when this object moves
     // The box a service keeps of this placement (see World::PlacementBoxes); kNoBox: none.
     uint32_t boxSlot_ = kNoBox;

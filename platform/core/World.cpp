@@ -59,7 +59,7 @@ void World::indexDrop(Index& idx, const std::string& key) {
 }
 
 void World::dropStaleIndexEntries() {
-    auto dead = [](const SceneObject* o) { return !o->live_; };
+    auto dead = [](const SceneObject* o) { return !o->flags().live; };
     for (auto [idx, key] : staleLists_) {
         auto it = idx->find(*key);
         std::erase_if(it->second.objects, dead);
@@ -69,7 +69,7 @@ void World::dropStaleIndexEntries() {
     staleLists_.clear();
     for (const TypeInfo* t : staleTypes_) {
         auto it = byType_.find(t);
-        std::erase_if(it->second.components, [](const Component* c) { return !c->owner_->live_; });
+        std::erase_if(it->second.components, [](const Component* c) { return !c->owner_->flags().live; });
         it->second.stale = false;
         if (it->second.components.empty()) byType_.erase(it);
     }
@@ -80,7 +80,7 @@ SceneObject* World::firstActive(const Index& idx, std::string_view key) {
     auto it = idx.find(key);
     if (it == idx.end()) return nullptr;
     for (SceneObject* o : it->second.objects)
-        if (o->live_ && o->activeInHierarchy_) return o;
+        if (o->flags().live && o->flags().activeInHierarchy) return o;
     return nullptr;
 }
 
@@ -92,7 +92,7 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return out;
     for (SceneObject* o : it->second.objects)
-        if (o->live_ && o->activeInHierarchy_) out.push_back(o);
+        if (o->flags().live && o->flags().activeInHierarchy) out.push_back(o);
     return out;
 }
 
@@ -103,7 +103,7 @@ const std::vector<SceneObject*>& World::taggedObjects(std::string_view tag) cons
     // Callers walk it as it is, so destroyed objects go now (the list stays listed as stale
     // until the end of the frame; dropping nothing more then is harmless).
     auto& list = const_cast<IndexList&>(it->second);
-    if (list.stale) std::erase_if(list.objects, [](const SceneObject* o) { return !o->live_; });
+    if (list.stale) std::erase_if(list.objects, [](const SceneObject* o) { return !o->flags().live; });
     return list.objects;
 }
 
@@ -112,7 +112,7 @@ size_t World::countWithTag(std::string_view tag) const {
     if (it == byTag_.end()) return 0;
     size_t n = 0;
     for (SceneObject* o : it->second.objects)
-        if (o->live_ && o->activeInHierarchy_) ++n;
+        if (o->flags().live && o->flags().activeInHierarchy) ++n;
     return n;
 }
 
@@ -121,8 +121,8 @@ SceneObject* World::findAny(std::string_view name) const {
     if (it == byName_.end()) return nullptr;
     SceneObject* inactive = nullptr;
     for (SceneObject* o : it->second.objects) {
-        if (!o->live_) continue;
-        if (o->activeInHierarchy_) return o;
+        if (!o->flags().live) continue;
+        if (o->flags().activeInHierarchy) return o;
         if (!inactive) inactive = o;
     }
     return inactive;
@@ -162,7 +162,7 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
     indexAdd(byName_, o.name_, &o);
     indexAdd(byTag_, o.tag(), &o);
     if (parent) o.setParent(parent, false);
-    o.live_ = true;
+    o.flags().live = true;
     if (batchDepth_ > 0) loadedWhileLoading_.push_back(&o);
     return o;
 }
@@ -185,19 +185,19 @@ void World::componentAttached(Component& c) {
     for (Service* s : serviceList_) s->componentAdded(c);
     if (batchDepth_ > 0)
         attachedWhileLoading_.emplace_back(&c);
-    else if (c.owner_->live_)
+    else if (c.owner_->flags().live)
         wakeComponent(c);
 }
 
 void World::wakeComponent(Component& c) {
     // An earlier component's awake may have destroyed the object at once.
-    if (!c.owner_->live_ || !c.alive() || !c.owner_->activeInHierarchy_) return;
+    if (!c.owner_->flags().live || !c.alive() || !c.owner_->flags().activeInHierarchy) return;
     if (!c.awoken_) {
         c.awoken_ = true;
         passFlagsChanged(c);
         guarded(&c, "awake", [&] { c.awake(); });
     }
-    if (c.enabled_ && !c.enableNotified_ && c.owner_->activeInHierarchy_ && c.alive()) {
+    if (c.enabled_ && !c.enableNotified_ && c.owner_->flags().activeInHierarchy && c.alive()) {
         c.enableNotified_ = true;
         guarded(&c, "onEnable", [&] { c.onEnable(); });
     }
@@ -210,10 +210,10 @@ void World::wake(SceneObject& o) {
 
 void World::activationChanged(SceneObject& o) {
     if (batchDepth_ > 0) {
-        for (Service* s : serviceList_) s->objectActivated(o, o.activeInHierarchy_);
+        for (Service* s : serviceList_) s->objectActivated(o, o.flags().activeInHierarchy);
         return;
     }
-    if (o.activeInHierarchy_) {
+    if (o.flags().activeInHierarchy) {
         wake(o);
     } else {
         for (size_t i = 0; i < o.components_.size(); ++i) {
@@ -224,19 +224,19 @@ void World::activationChanged(SceneObject& o) {
             }
         }
     }
-    for (Service* s : serviceList_) s->objectActivated(o, o.activeInHierarchy_);
+    for (Service* s : serviceList_) s->objectActivated(o, o.flags().activeInHierarchy);
 }
 
 void World::refreshActivation(SceneObject& o) {
     // Nested changes (an onEnable that hides something) use the space after ours.
     const size_t first = activationScratch_.size();
-    o.updateActiveInHierarchy(o.parent_ ? o.parent_->activeInHierarchy_ : true, activationScratch_);
+    o.updateActiveInHierarchy(o.parent_ ? o.parent_->flags().activeInHierarchy : true, activationScratch_);
     for (size_t i = first; i < activationScratch_.size(); ++i)
         for (auto& cp : activationScratch_[i].first->components_) passFlagsChanged(*cp);
     // Hooks run once the whole subtree is settled, so a parent's onEnable sees its children active.
     for (size_t i = first; i < activationScratch_.size(); ++i) {
         auto [obj, now] = activationScratch_[i];
-        if (obj->live_ && obj->activeInHierarchy_ == now) activationChanged(*obj);
+        if (obj->flags().live && obj->flags().activeInHierarchy == now) activationChanged(*obj);
     }
     activationScratch_.resize(first);
 }
@@ -248,10 +248,10 @@ void World::endBatch() {
     std::vector<Ref<Component>> attached;
     attached.swap(attachedWhileLoading_);
     for (SceneObject* o : loaded)
-        if (o->live_ && o->activeInHierarchy_) wake(*o);
+        if (o->flags().live && o->flags().activeInHierarchy) wake(*o);
     // Components added to objects that were there before the batch; the rest are awake by now.
     for (auto& r : attached)
-        if (Component* c = r.raw(); c && c->owner_->live_) wakeComponent(*c);
+        if (Component* c = r.raw(); c && c->owner_->flags().live) wakeComponent(*c);
 }
 
 void World::endLoading() {
@@ -272,8 +272,8 @@ void World::destroy(SceneObject& obj, float delaySeconds) {
         timedDestroy_.push_back({clock_.gameTime() + toMicros(delaySeconds), &obj, obj.liveness()});
         return;
     }
-    if (obj.destroyPending_) return;
-    obj.destroyPending_ = true;
+    if (obj.flags().destroyPending) return;
+    obj.flags().destroyPending = true;
     toDestroy_.push_back(&obj);
 }
 
@@ -288,7 +288,7 @@ void World::destroyImmediate(SceneObject& obj) {
     destroyNow(obj);
 }
 
-void World::keepAcrossLoads(SceneObject& obj) { obj.root()->keep_ = true; }
+void World::keepAcrossLoads(SceneObject& obj) { obj.root()->flags().keep = true; }
 
 void World::typeIndexRemove(Component& c) {
     if (!c.type_) return;
@@ -304,7 +304,7 @@ Component* World::findFirstComponent(const TypeInfo& type) const {
         if (!t->isA(&type)) continue;
         for (Component* c : list.components) {
             if (best && c->order_ > best->order_) break;
-            if (c->owner_->activeInHierarchy_ && c->owner_->live_) {
+            if (c->owner_->flags().activeInHierarchy && c->owner_->flags().live) {
                 best = c;
                 break;
             }
@@ -319,9 +319,9 @@ Component* World::findFirstComponent(std::string_view typeName) const {
 }
 
 void World::destroyNow(SceneObject& o) {
-    if (!o.live_) return;
-    o.live_ = false;
-    o.destroyPending_ = true;
+    if (!o.flags().live) return;
+    o.flags().live = false;
+    o.flags().destroyPending = true;
     // The frame's passes skip it from here on, also later in a pass that is running now.
     for (auto& cp : o.components_) {
         cp->ownerActive_ = false;
@@ -347,7 +347,7 @@ void World::destroyNow(SceneObject& o) {
     }
     indexDrop(byName_, o.name_);
     indexDrop(byTag_, o.tag());
-    if (o.parent_ && o.parent_->live_) o.unlinkFromParent();
+    if (o.parent_ && o.parent_->flags().live) o.unlinkFromParent();
     // Refs see it gone now; pending delayed calls of its scripts are skipped by the same flag.
     for (auto& cp : o.components_) cp->markDead();
     o.markDead();
@@ -375,7 +375,7 @@ void World::flushDestroyed() {
         for (Component* c : list) {
             if (!c->alive()) continue;
             SceneObject& o = *c->owner_;
-            if (!o.live_) continue;
+            if (!o.flags().live) continue;
             if (c->enableNotified_) {
                 c->enableNotified_ = false;
                 guarded(c, "onDisable", [&] { c->onDisable(); });
@@ -405,16 +405,16 @@ void World::settleDestroyed() {
     }
     dropDeadComponents();
     dropStaleIndexEntries();
-    std::erase_if(moved_, [](SceneObject* o) { return !o->live_; });
-    std::erase_if(order_, [](SceneObject* o) { return !o->live_; });
-    std::erase_if(owned_, [](const auto& o) { return !o->live_; });
+    std::erase_if(moved_, [](SceneObject* o) { return !o->flags().live; });
+    std::erase_if(order_, [](SceneObject* o) { return !o->flags().live; });
+    std::erase_if(owned_, [](const auto& o) { return !o->flags().live; });
     componentsDirty_ = false;
 }
 
 void World::dropDeadComponents() {
-    std::erase_if(components_, [](Component* c) { return !c->owner_->live_; });
+    std::erase_if(components_, [](Component* c) { return !c->owner_->flags().live; });
     for (auto* list : {&startScratch_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
-        std::erase_if(*list, [](const PassEntry& e) { return !e.component->owner_->live_; });
+        std::erase_if(*list, [](const PassEntry& e) { return !e.component->owner_->flags().live; });
 }
 
 void World::clearScene() { clearObjects(false); }
@@ -434,7 +434,7 @@ void World::shutDown(bool runHooks) {
 void World::clearObjects(bool alsoKept) {
     for (Service* s : serviceList_) s->sceneUnloading();
     for (SceneObject* o : order_)
-        if ((alsoKept || !o->root()->keep_) && o->live_ && !o->parent_) destroy(*o);
+        if ((alsoKept || !o->root()->flags().keep) && o->flags().live && !o->parent_) destroy(*o);
     settleDestroyed();
     timedDestroy_.clear();
 }
@@ -468,7 +468,7 @@ void World::takeMovedObjects(std::vector<SceneObject*>& out) {
     size_t kept = 0;
     for (SceneObject* o : out) {
         o->transform_.movedQueued_ = false;
-        if (!o->live_) continue;
+        if (!o->flags().live) continue;
         o->transform_.observe(); // its next move lists it again
         out[kept++] = o;
     }
@@ -482,8 +482,8 @@ SceneObject& World::copyTree(const SceneObject& src, SceneObject* parent,
     SceneObject& o = createObject(src.name_, parent);
     o.setTag(src.tag_);
     if (src.source_) o.source_ = std::make_unique<SceneObject::Source>(*src.source_);
-    o.activeSelf_ = src.activeSelf_;
-    o.activeInHierarchy_ = o.activeSelf_ && (!parent || parent->activeInHierarchy_);
+    o.flags().activeSelf = src.flags().activeSelf;
+    o.flags().activeInHierarchy = o.flags().activeSelf && (!parent || parent->flags().activeInHierarchy);
     o.transform_.localPos_ = src.transform_.localPos_;
     o.transform_.localRot_ = src.transform_.localRot_;
     o.transform_.localScale_ = src.transform_.localScale_;
@@ -618,7 +618,7 @@ void World::passFlagsChanged(Component& c) {
     if (hooks & kHookUpdate) setOn(updaters_, c, runs);
     if (hooks & kHookLateUpdate) setOn(lateUpdaters_, c, runs);
     if (!c.started_)
-        setOn(startScratch_, c, c.awoken_ && c.enabled_ && c.owner_->activeInHierarchy_ && c.owner_->live_);
+        setOn(startScratch_, c, c.awoken_ && c.enabled_ && c.owner_->flags().activeInHierarchy && c.owner_->flags().live);
 }
 
 namespace {
