@@ -1,5 +1,6 @@
 #include "platform/core/DelayedCalls.h"
 
+#include "platform/core/BlockStore.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
@@ -96,7 +97,10 @@ namespace {
 
 // Free routine frames by size, in steps of 64 bytes up to 4 KiB; bigger ones use the heap.
 // All game logic runs on the main thread, but worlds in tests may run on others: one set of
-// lists per thread. They are never returned to the heap (a level's worth of frames is small).
+// lists per thread. They are never given back (a level's worth of frames is small). New ones
+// come from the block store's large pages: a crowd under fire keeps tens of thousands
+// waiting at once, each resumed half a second on, which on ordinary pages would cost a miss
+// of the address cache nearly every time.
 // Frames start on a cache line, so one of up to 64 bytes is one line, not two. A frame is
 // taken from the front of its list and given back to the front (the most recent first), and
 // when one is taken the next one is asked of the memory, so that the next routine started
@@ -120,7 +124,7 @@ void* allocateRoutineFrame(std::size_t size) {
             for (std::size_t l = 0; l <= c && l < 4; ++l) __builtin_prefetch(next + l * kFrameStep, 1);
         return f;
     }
-    return ::operator new((c + 1) * kFrameStep, std::align_val_t{kFrameStep});
+    return blocks::take((c + 1) * kFrameStep);
 }
 
 void freeRoutineFrame(void* p, std::size_t size) noexcept {
