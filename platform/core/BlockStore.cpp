@@ -13,7 +13,7 @@ namespace platform::blocks {
 
 namespace {
 
-constexpr size_t kStep = 64;
+constexpr size_t kStep = kAlign;
 
 #if !defined(SQ_BLOCKS_FROM_HEAP)
 constexpr size_t kClasses = kLargestBlock / kStep;

@@ -15,7 +15,10 @@
 
 namespace platform::blocks {
 
-// Aligned to 64 bytes (a cache line); `bytes` > 0. Throws std::bad_alloc when out of memory.
+// What every block is aligned to: a cache line.
+inline constexpr size_t kAlign = 64;
+
+// Aligned to kAlign; `bytes` > 0. Throws std::bad_alloc when out of memory.
 void* take(size_t bytes);
 // A block from take(), with the size it was taken with.
 void give(void* block, size_t bytes) noexcept;

@@ -19,7 +19,6 @@ namespace platform {
 
 namespace {
 size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
-constexpr size_t kBlockAlign = 64;
 } // namespace
 
 ObjectSlots::ObjectSlots(size_t slotSize, size_t slotAlign, size_t slotsPerSlab)
@@ -34,7 +33,7 @@ ObjectSlots::~ObjectSlots() {
 // Slabs come from the block store (large pages, beside the components made with them) unless
 // their objects want more than its alignment.
 void ObjectSlots::SlabFree::operator()(std::byte* p) const {
-    if (align <= kBlockAlign)
+    if (align <= blocks::kAlign)
         blocks::give(p, bytes);
     else
         ::operator delete[](p, std::align_val_t(align));
@@ -48,7 +47,7 @@ void* ObjectSlots::take() {
     } else {
         if (fresh_ == 0) {
             const size_t bytes = size_ * perSlab_;
-            auto* mem = static_cast<std::byte*>(align_ <= kBlockAlign ? blocks::take(bytes)
+            auto* mem = static_cast<std::byte*>(align_ <= blocks::kAlign ? blocks::take(bytes)
                                                                       : ::operator new[](bytes, std::align_val_t(align_)));
             slabs_.emplace_back(mem, SlabFree{align_, bytes});
             SQ_POISON(mem, size_ * perSlab_);
