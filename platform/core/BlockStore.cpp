@@ -1,5 +1,6 @@
 #include "platform/core/BlockStore.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <mutex>
@@ -18,7 +19,8 @@ constexpr size_t kStep = kAlign;
 #if !defined(SQ_BLOCKS_FROM_HEAP)
 constexpr size_t kClasses = kLargestBlock / kStep;
 
-size_t classOf(size_t bytes) { return (bytes + kStep - 1) / kStep - 1; }
+// Nothing is taken as one step.
+size_t classOf(size_t bytes) { return (std::max(bytes, size_t{1}) + kStep - 1) / kStep - 1; }
 
 // A block given back, waiting for the next take of its size.
 struct Free {
@@ -51,10 +53,10 @@ public:
 
 private:
     void newChunk() {
-        // What is left of the old chunk goes to the lists of the sizes that fit it.
-        while (end_ - next_ >= static_cast<std::ptrdiff_t>(kStep)) {
-            const size_t left = static_cast<size_t>(end_ - next_);
-            const size_t c = classOf(left < kLargestBlock ? left - left % kStep : kLargestBlock);
+        // What is left of the old chunk (a whole number of steps) goes to the lists of the
+        // sizes that fit it.
+        while (next_ != end_) {
+            const size_t c = classOf(std::min(static_cast<size_t>(end_ - next_), kLargestBlock));
             auto* f = reinterpret_cast<Free*>(next_);
             f->next = free_[c];
             free_[c] = f;
@@ -90,7 +92,7 @@ Store& store() {
 
 void* take(size_t bytes) {
 #if !defined(SQ_BLOCKS_FROM_HEAP)
-    if (bytes <= kLargestBlock) return store().take(bytes == 0 ? 1 : bytes);
+    if (bytes <= kLargestBlock) return store().take(bytes);
 #endif
     return ::operator new(bytes, std::align_val_t(kStep));
 }
@@ -98,7 +100,7 @@ void* take(size_t bytes) {
 void give(void* block, [[maybe_unused]] size_t bytes) noexcept {
     if (!block) return;
 #if !defined(SQ_BLOCKS_FROM_HEAP)
-    if (bytes <= kLargestBlock) return store().give(block, bytes == 0 ? 1 : bytes);
+    if (bytes <= kLargestBlock) return store().give(block, bytes);
 #endif
     ::operator delete(block, std::align_val_t(kStep));
 }

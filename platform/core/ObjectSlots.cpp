@@ -50,7 +50,7 @@ void* ObjectSlots::take() {
             auto* mem = static_cast<std::byte*>(align_ <= blocks::kAlign ? blocks::take(bytes)
                                                                       : ::operator new[](bytes, std::align_val_t(align_)));
             slabs_.emplace_back(mem, SlabFree{align_, bytes});
-            SQ_POISON(mem, size_ * perSlab_);
+            SQ_POISON(mem, bytes);
             fresh_ = perSlab_;
         }
         p = slabs_.back().get() + size_ * (perSlab_ - fresh_);
