@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <array>
 
 namespace platform {
 
@@ -434,7 +435,8 @@ void ClipPlayer::bind(ClipState& s) {
         links_.push_back({static_cast<uint16_t>(index), static_cast<uint16_t>(i)});
     }
     s.linkCount_ = static_cast<uint16_t>(links_.size() - s.linkAt_);
-    if (rest.size() == bones_.size() && !rest.empty()) {
+    if (rest.size() == bones_.size() && !rest.empty()) { // bones were added
+        findBelow();
         Animation* anim = world().findService<Animation>();
         rest_ = anim ? anim->sharedPoses(std::move(rest)) : std::make_shared<const std::vector<RestPose>>(std::move(rest));
     }
@@ -447,6 +449,33 @@ void ClipPlayer::bind(ClipState& s) {
                       return a.bone == b.bone;
                   }) == sorted.end();
     if (s.distinct_) std::copy(sorted.begin(), sorted.end(), first);
+}
+
+void ClipPlayer::findBelow() {
+    // A crowd's model is a few dozen objects; past that the rest go without.
+    constexpr size_t kMost = 48;
+    below_.clear();
+    auto bone = [&](const SceneObject* o) {
+        for (const Bone& b : bones_)
+            if (b.object() == o) return true;
+        return false;
+    };
+    // Down from each bone that lives, up to the next bone: what lies below that one is listed
+    // from it, so each object comes once.
+    std::array<const SceneObject*, kMost> todo;
+    for (size_t b = 0; b < bones_.size() && below_.size() < kMost; ++b) {
+        if (!lives_[b]->alive) continue;
+        size_t n = 0;
+        todo[n++] = static_cast<const SceneObject*>(bones_[b].object());
+        while (n > 0) {
+            const SceneObject* o = todo[--n];
+            for (const SceneObject* c : o->children()) {
+                if (bone(c) || below_.size() == kMost) continue;
+                below_.push_back(c);
+                todo[n++] = c;
+            }
+        }
+    }
 }
 
 void ClipPlayer::advance(float dt) {
@@ -482,10 +511,18 @@ void ClipPlayer::advance(ClipState& s, float dt) {
 void ClipPlayer::apply(World& world) {
     // The bones' objects are asked for all at once, ahead of the work below: posing walks
     // down the model, object by object, and in a crowd each would otherwise come from memory
-    // one after another.
+    // one after another. A bone's first line holds its links and flags, the second the local
+    // values a pose writes; the objects below are marked moved (first line), then placed
+    // again at the run's end (their local values, then their matrix, on the third).
     for (const Bone& b : bones_) {
         __builtin_prefetch(b.object());
-        __builtin_prefetch(b.transform);
+        __builtin_prefetch(static_cast<const char*>(b.object()) + SceneObject::kLocalValuesAt, 1);
+    }
+    for (const SceneObject* o : below_) {
+        const char* at = reinterpret_cast<const char*>(o);
+        __builtin_prefetch(at, 1);
+        __builtin_prefetch(at + SceneObject::kLocalValuesAt);
+        __builtin_prefetch(at + SceneObject::kWorldMatrixAt, 1);
     }
     size_t withClip = 0;
     ClipState* only = nullptr;
@@ -506,6 +543,7 @@ void ClipPlayer::apply(World& world) {
         if (deaths != bonesCheckedAt_) {
             bonesCheckedAt_ = deaths;
             for (size_t i = 0; i < bones_.size(); ++i) bones_[i].setDead(!lives_[i]->alive);
+            findBelow(); // objects may have gone from below the bones
         }
         if (withClip == 1 && only->distinct_)
             applyOne(*only);

@@ -113,7 +113,7 @@ class alignas(64) ClipPlayer : public Component {
     public:
         Bone(Transform* t, const SceneObject* o) : transform(t), object_(reinterpret_cast<uintptr_t>(o)) {}
         Transform* transform;
-        // Its owner, whose line is asked for ahead with the transform's, before anyone knows
+        // Its owner, whose lines are asked for ahead of a pose, before anyone knows
         // whether the bone still lives (so it is kept, not worked out from a freed transform).
         const void* object() const { return reinterpret_cast<const void*>(object_ & ~uintptr_t{1}); }
         bool dead() const { return object_ & 1; } // its object is gone (known since the last check)
@@ -253,6 +253,12 @@ private:
     int indexOf(std::string_view name) const; // -1: none
     std::vector<std::shared_ptr<Liveness>> lives_; // per bone
     std::vector<Mix> mix_;                         // per bone, scratch
+    // The objects below the bones, which a pose's walk marks moved and whose placements its
+    // run works out again: asked of the memory with the bones. Made again when bones are
+    // bound and when they are checked after a death; a model changed otherwise keeps an old
+    // list until then, which only ever costs the cache a line or two.
+    std::vector<const SceneObject*> below_;
+    void findBelow();
     std::vector<ClipState*> active_;               // scratch, reused every frame
     std::vector<std::string> missingLogged_;
     bool loaded_ = false;

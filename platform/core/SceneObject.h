@@ -74,6 +74,10 @@ public:
     bool activeInHierarchy() const { return flags().activeInHierarchy; }
     void setActive(bool active);
 
+    // Where an object's placement lies in it (see below), for asking the cache for its lines
+    // by the object's address alone: the local values in its second line, the world matrix
+    // in its third.
+    static constexpr size_t kLocalValuesAt = 64, kWorldMatrixAt = 128;
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
 

@@ -13,6 +13,8 @@ const SceneObject& Transform::self() const {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     constexpr size_t at = offsetof(SceneObject, transform_);
+    static_assert(at + offsetof(Transform, localRot_) == SceneObject::kLocalValuesAt);
+    static_assert(at + offsetof(Transform, worldMatrix_) == SceneObject::kWorldMatrixAt);
 #pragma GCC diagnostic pop
     return *reinterpret_cast<const SceneObject*>(reinterpret_cast<const char*>(this) - at);
 }

@@ -59,6 +59,11 @@ public:
         __builtin_prefetch(this);
         __builtin_prefetch(&worldMatrix_);
     }
+    // And the local values and world rotation, for a script that turns the object.
+    void prefetchAll() const {
+        prefetch();
+        __builtin_prefetch(&localRot_);
+    }
 
     // The slot of a placement without a box kept by a service (see World::PlacementBoxes).
     static constexpr uint32_t kNoBox = UINT32_MAX;

@@ -125,7 +125,7 @@ void EnemyAI::update() {
     readAhead();
     const SceneObject& o = object();
     __builtin_prefetch(&o); // its world, for the clock and the physics
-    o.transform().prefetch();
+    o.transform().prefetchAll();
     // The capsule's own fields (height and centre) follow its collider part.
     if (const CapsuleCollider* cap = capsule_.raw()) readAheadBytes(cap, sizeof(Collider) - 8, sizeof(CapsuleCollider));
     ClipPlayer& c = clips();

@@ -315,6 +315,25 @@ TEST_F(ClipPlayerTest, MissingClipsAndBonesAreLoggedOnceAndTheGameGoesOn) {
     EXPECT_TRUE(player->isPlaying("Tail"));
 }
 
+TEST_F(ClipPlayerTest, AClipBoundAfterABoneWentLeavesThatBoneAlone) {
+    player->addClip(makeClip(R"({"name": "Legs", "length": 1, "wrapMode": "Loop", "tracks": [
+        {"path": "Hips", "position": [[0, [1, 0, 0]]]}]})"));
+    player->addClip(makeClip(R"({"name": "Whole", "length": 1, "wrapMode": "Loop", "tracks": [
+        {"path": "", "position": [[0, [0, 2, 0]]]}]})"));
+    player->play("Legs");
+    frames(2);
+    // The player sits out the frame in which its bone goes, so it has not looked at its bones
+    // since when the next clip binds a bone of its own.
+    player->setEnabled(false);
+    w.destroy(*hips);
+    frames(1);
+    player->setEnabled(true);
+    player->play("Whole");
+    frames(2);
+    EXPECT_FLOAT_EQ(model->transform().localPosition().y, 2);
+    EXPECT_TRUE(player->isPlaying("Whole"));
+}
+
 TEST_F(AnimWorld, DesignerFieldsListClipsFilesAndTheDefaultClip) {
     auto dir = std::filesystem::temp_directory_path() / ("anim_designer_fields_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
