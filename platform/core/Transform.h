@@ -59,7 +59,7 @@ public:
         __builtin_prefetch(this);
         __builtin_prefetch(&worldMatrix_);
     }
-    // And the local values and world rotation, for a script that turns the object.
+    // And the line between: the local values, the world rotation and the world the object is in.
     void prefetchAll() const {
         prefetch();
         __builtin_prefetch(&localRot_);

@@ -123,8 +123,9 @@ void EnemyAI::readAhead(bool attack) const {
 
 void EnemyAI::update() {
     readAhead();
+    // The object's placement, all three lines of it: its world (for the clock and the physics)
+    // lies beside the local values and the world rotation that turning reads.
     const SceneObject& o = object();
-    __builtin_prefetch(&o); // its world, for the clock and the physics
     o.transform().prefetchAll();
     // The capsule's own fields (height and centre) follow its collider part.
     if (const CapsuleCollider* cap = capsule_.raw()) readAheadBytes(cap, sizeof(Collider) - 8, sizeof(CapsuleCollider));
