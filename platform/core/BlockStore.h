@@ -27,14 +27,21 @@ void give(void* block, size_t bytes) noexcept;
 inline constexpr size_t kLargestBlock = 32 * 1024;
 inline constexpr size_t kChunkBytes = 2 * 1024 * 1024;
 
-// Whether blocks are cut from chunks and kept for reuse: not under the address checker (GCC
-// says so with a macro, clang, which builds the fuzz targets, through __has_feature).
+// Whether the address checker is on: GCC says so with a macro, clang (which builds the fuzz
+// targets) through __has_feature. Asked here for the block store and for the object slabs it
+// gives out, which mark the slots given back as freed.
 #if defined(__SANITIZE_ADDRESS__)
-#define SQ_BLOCKS_FROM_HEAP 1
+#define SQ_ADDRESS_CHECKER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define SQ_BLOCKS_FROM_HEAP 1
+#define SQ_ADDRESS_CHECKER 1
 #endif
+#endif
+
+// Whether blocks are cut from chunks and kept for reuse: not under the address checker, so that
+// it sees every block.
+#if defined(SQ_ADDRESS_CHECKER)
+#define SQ_BLOCKS_FROM_HEAP 1
 #endif
 #if defined(SQ_BLOCKS_FROM_HEAP)
 inline constexpr bool kKept = false;

@@ -5,7 +5,7 @@
 #include <cassert>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SQ_ADDRESS_CHECKER)
 #include <sanitizer/asan_interface.h>
 // A slot given back reads as freed memory to the address checker, as a deleted object would.
 #define SQ_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
