@@ -11,6 +11,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
+
 namespace game {
 
 void EnemyAI::describe(ScriptType<EnemyAI>& t) {
@@ -161,8 +163,13 @@ void EnemyAI::turnToTarget() {
     Transform& t = transform();
     const Vec3 to = target->transform().position() - t.position();
     if (glm::dot(to, to) < 1e-12f) return; // standing on the target: no way to look
-    const Quat turned = slerp(t.rotation(), lookRotation(to), kTurnRate * deltaTime());
-    t.setEulerAngles({0, quatToEuler(turned).y, 0});
+    const Quat now = t.rotation();
+    const Vec3 aim(0, quatToEuler(slerp(now, lookRotation(to), kTurnRate * deltaTime())).y, 0);
+    const Vec3 was = quatToEuler(now);
+    if (std::abs(deltaAngle(was.x, aim.x)) < kSettledAim && std::abs(deltaAngle(was.y, aim.y)) < kSettledAim &&
+        std::abs(deltaAngle(was.z, aim.z)) < kSettledAim)
+        return;
+    t.setEulerAngles(aim);
 }
 
 void EnemyAI::fire(float drain, bool running) {

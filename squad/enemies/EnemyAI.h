@@ -62,6 +62,10 @@ public:
     ClipRef fireReadyAnim; // may be empty: every use of it is skipped
 
     static constexpr float kTurnRate = 9.0f;
+    // A turn smaller than this (degrees) is left undone: once the aim has settled, the round
+    // trip through angles wobbles it by a float's last digit, frame after frame, and each
+    // wobble would place the whole model and its capsule again.
+    static constexpr float kSettledAim = 1e-3f;
     static constexpr float kRayHeight = 1.6f;
     static constexpr float kCrouchedHeight = 1.6f, kCrouchedCentre = 0.75f;
     static constexpr float kStandingHeight = 2.1f, kStandingCentre = 1.05f;

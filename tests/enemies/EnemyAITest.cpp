@@ -282,6 +282,27 @@ TEST_F(EnemyAITest, TurnsTowardItsTargetKeepingOnlyTheHeading) {
     EXPECT_NEAR(euler.z, 0, 1e-3);
 }
 
+// Once a guard faces his target he stays put: the turn's round trip through angles must not
+// nudge him a float's last digit every frame (each nudge places the model and its capsule again).
+TEST_F(EnemyAITest, ASettledAimMovesTheGuardNoMore) {
+    for (const float heading : {221.35f, 90.0f, 13.7f, 300.2f, 179.99f}) {
+        SCOPED_TRACE(heading);
+        clear();
+        const float a = glm::radians(heading);
+        SceneObject& s = soldier({10 * std::sin(a), 0, 10 * std::cos(a)});
+        SceneObject& e = rifleman({0, 0, 0}, false, &s);
+        seconds(3);
+        EXPECT_NEAR(deltaAngle(heading, e.transform().eulerAngles().y), 0, 0.01f);
+        const uint64_t settled = e.transform().version();
+        frames(30);
+        EXPECT_EQ(e.transform().version(), settled);
+        // And a target that steps aside is followed again.
+        s.transform().setPosition(s.transform().position() + 3.0f * Vec3(std::cos(a), 0, -std::sin(a)));
+        frames(5);
+        EXPECT_NE(e.transform().version(), settled);
+    }
+}
+
 TEST_F(EnemyAITest, FlagsDecideTheKindOfEnemy) {
     SceneObject& s = soldier({0, 0, 60}); // far beyond the give-up distance
     SceneObject& both = rifleman({0, 0, 0}, true, &s, "Both");
