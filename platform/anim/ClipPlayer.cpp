@@ -378,10 +378,14 @@ void ClipPlayer::refreshReadouts() {
         if (!best || s.layer > best->layer || (s.layer == best->layer && s.weight_ > best->weight_)) best = &s, main = at;
     }
     if (!same || n != shownPlaying_.size()) {
+        // Written over in place: a name as long as one shown before reuses its string.
         auto& names = playing.value;
-        names.clear();
-        shownPlaying_.clear();
-        for (const On& k : on_) names.push_back(k.state->name), shownPlaying_.push_back(static_cast<int>(k.index));
+        names.resize(on_.size());
+        shownPlaying_.resize(on_.size());
+        for (size_t i = 0; i < on_.size(); ++i) {
+            names[i] = on_[i].state->name;
+            shownPlaying_[i] = static_cast<int>(on_[i].index);
+        }
     }
     if (main != shownMain_) {
         shownMain_ = main;
@@ -397,7 +401,33 @@ namespace {
 constexpr size_t kMaxLinks = UINT16_MAX;
 } // namespace
 
+void ClipPlayer::reserveForClips() {
+    // A clip binds when it first plays, often in the middle of a fight (a guard's first
+    // shot): room for the links and bones of every clip the model has, made once, lets that
+    // frame allocate nothing. (Bones no earlier clip posed still extend the rest poses.)
+    size_t links = 0;
+    for (const ClipState& c : states_)
+        if (c.clip) links += std::min(c.clip->tracks.size(), kMaxLinks);
+    links_.reserve(links);
+    // A bone is an object of the model: no more of them than it has.
+    size_t objects = 0;
+    auto count = [&](auto& self, const SceneObject& o) -> void {
+        ++objects;
+        for (const SceneObject* c : o.children()) self(self, *c);
+    };
+    count(count, object());
+    const size_t bones = std::min({links, objects, kMaxLinks});
+    bones_.reserve(bones);
+    lives_.reserve(bones);
+    mix_.reserve(bones);
+    on_.reserve(states_.size());
+    active_.reserve(states_.size());
+    shownPlaying_.reserve(states_.size());
+    playing.value.reserve(states_.size());
+}
+
 void ClipPlayer::bind(ClipState& s) {
+    reserveForClips();
     s.bound_ = true;
     s.linkAt_ = static_cast<uint32_t>(links_.size());
     std::vector<RestPose> rest; // the list with the bones added here, when there are any
@@ -441,14 +471,12 @@ void ClipPlayer::bind(ClipState& s) {
         rest_ = anim ? anim->sharedPoses(std::move(rest)) : std::make_shared<const std::vector<RestPose>>(std::move(rest));
     }
     // Tracks of distinct bones blend the same in any order; in bone order, a clip playing alone
-    // poses the bones in the order a blend of several does.
+    // poses the bones in the order a blend of several does. Tracks sharing a bone keep the
+    // clip's order (that of their tracks) for the blend. Sorted where they lie: no scratch.
     auto first = links_.begin() + s.linkAt_, last = links_.end();
-    std::vector<Link> sorted(first, last);
-    std::sort(sorted.begin(), sorted.end(), [](const Link& a, const Link& b) { return a.bone < b.bone; });
-    s.distinct_ = std::adjacent_find(sorted.begin(), sorted.end(), [](const Link& a, const Link& b) {
-                      return a.bone == b.bone;
-                  }) == sorted.end();
-    if (s.distinct_) std::copy(sorted.begin(), sorted.end(), first);
+    std::sort(first, last, [](const Link& a, const Link& b) { return a.bone < b.bone; });
+    s.distinct_ = std::adjacent_find(first, last, [](const Link& a, const Link& b) { return a.bone == b.bone; }) == last;
+    if (!s.distinct_) std::sort(first, last, [](const Link& a, const Link& b) { return a.track < b.track; });
 }
 
 void ClipPlayer::findBelow() {

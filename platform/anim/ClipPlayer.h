@@ -231,6 +231,7 @@ private:
     void startState(ClipState& s, float weight);
     void stopState(ClipState& s);
     void bind(ClipState& s);
+    void reserveForClips();
     void refreshReadouts();
     void noteSteady(); // after anything that may change the lone clip or its fade or end
     void advance(ClipState& s, float dt);

@@ -2,6 +2,8 @@
 
 #include "platform/core/Errors.h"
 
+#include "CountingNew.h"
+
 #include <fstream>
 
 using namespace platform;
@@ -332,6 +334,23 @@ TEST_F(ClipPlayerTest, AClipBoundAfterABoneWentLeavesThatBoneAlone) {
     frames(2);
     EXPECT_FLOAT_EQ(model->transform().localPosition().y, 2);
     EXPECT_TRUE(player->isPlaying("Whole"));
+}
+
+// A clip binds to the bones when it first plays, often in the middle of a fight: on bones the
+// model already poses, that frame allocates nothing, a blend of two included.
+TEST_F(ClipPlayerTest, AClipFirstPlayedOnBonesAlreadyPosedAllocatesNothing) {
+    player->play("Hold"); // Arm and LegL
+    frames(2);
+    testsupport::startCountingAllocations();
+    player->play("Zero");
+    frames(1);
+    player->crossFade("Ramp", 1.0f);
+    frames(2);
+    const long allocations = testsupport::stopCountingAllocations();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(player->isPlaying("Zero"));
+    EXPECT_TRUE(player->isPlaying("Ramp"));
+    EXPECT_GT(armX(), 0); // the ramp is coming in
 }
 
 TEST_F(AnimWorld, DesignerFieldsListClipsFilesAndTheDefaultClip) {
