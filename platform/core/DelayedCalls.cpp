@@ -138,8 +138,12 @@ void freeRoutineFrame(void* p, std::size_t size) noexcept {
     freeFrames[c] = f;
 }
 
-void WaitSeconds::await_suspend(Routine::Handle h) const { h.promise().scheduler->waitSeconds(h, seconds); }
-void NextFrame::await_suspend(Routine::Handle h) const { h.promise().scheduler->waitFrame(h); }
+thread_local RoutineScheduler* RoutineScheduler::resuming_ = nullptr;
+
+void Routine::promise_type::unhandled_exception() { RoutineScheduler::resuming_->failure_ = std::current_exception(); }
+
+void WaitSeconds::await_suspend(Routine::Handle h) const { RoutineScheduler::resuming_->waitSeconds(h, seconds); }
+void NextFrame::await_suspend(Routine::Handle h) const { RoutineScheduler::resuming_->waitFrame(h); }
 
 RoutineScheduler::~RoutineScheduler() { clear(); }
 
@@ -163,8 +167,6 @@ void RoutineScheduler::start(Component& owner, Routine r, const char* name) {
     if (s.next != kNone) slots_[s.next].prev = i;
     owner.firstRoutine_ = i;
     ++running_;
-    h.promise().scheduler = this;
-    h.promise().owner = &owner;
     h.promise().name = name;
     h.promise().slot = i;
     resume(h);
@@ -230,8 +232,12 @@ void RoutineScheduler::waitFrame(Routine::Handle h) { addWait(h, 0, Wait::Frame)
 void RoutineScheduler::resume(Routine::Handle h) {
     Routine::Handle outer = std::exchange(current_, h);
     const bool outerEnded = std::exchange(currentEnded_, false);
+    RoutineScheduler* outerScheduler = std::exchange(resuming_, this);
     h.resume();
+    resuming_ = outerScheduler;
     current_ = outer;
+    // Its own failure: one it started and ran in turn has reported its own by now.
+    std::exception_ptr err = std::exchange(failure_, nullptr);
     if (std::exchange(currentEnded_, outerEnded)) {
         // Ended from inside itself: now that it has suspended, it can go.
         release(h.promise().slot);
@@ -239,12 +245,11 @@ void RoutineScheduler::resume(Routine::Handle h) {
         return;
     }
     auto& p = h.promise();
-    if (p.error) {
-        std::exception_ptr err = std::exchange(p.error, nullptr);
+    if (err) {
         try {
             std::rethrow_exception(err);
         } catch (const std::exception& e) {
-            world_.reportFailure(p.owner, p.name, e);
+            world_.reportFailure(slots_[p.slot].owner, p.name, e);
         } catch (...) {
         }
     }

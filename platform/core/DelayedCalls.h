@@ -5,6 +5,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 
+#include <exception>
 #include <memory>
 #include <queue>
 #include <string_view>
@@ -135,6 +136,14 @@ private:
     // not free its frame under its own feet, so that waits until it has suspended.
     Routine::Handle current_;
     bool currentEnded_ = false;
+    // What the routine being resumed threw out of its body, until its resume reports it.
+    std::exception_ptr failure_;
+    friend struct Routine::promise_type;
+    friend struct WaitSeconds;
+    friend struct NextFrame;
+    // The scheduler resuming a routine on this thread now, which the routine's waits and
+    // failure go to.
+    static thread_local RoutineScheduler* resuming_;
     std::vector<Slot> slots_;
     uint32_t freeSlots_ = kNone;
     size_t running_ = 0;

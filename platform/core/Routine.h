@@ -20,11 +20,12 @@ void freeRoutineFrame(void* p, std::size_t size) noexcept;
 
 class Routine {
 public:
+    // Kept small: with the frame's own two pointers, the owner's `this` and a wait, a routine
+    // like a rifleman's attack fits one cache line, which its start writes and its end reads.
+    // Its owner is in the scheduler's record; its waits and a failure go to the scheduler
+    // resuming it (a routine's body only ever runs inside its scheduler's resume).
     struct promise_type {
-        RoutineScheduler* scheduler = nullptr;
-        Component* owner = nullptr;
         const char* name = "routine";
-        std::exception_ptr error;
         uint32_t slot = 0; // the scheduler's record of it
 
         static void* operator new(std::size_t size) { return allocateRoutineFrame(size); }
@@ -34,7 +35,7 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { error = std::current_exception(); }
+        void unhandled_exception();
     };
     using Handle = std::coroutine_handle<promise_type>;
 

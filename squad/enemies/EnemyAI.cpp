@@ -220,6 +220,12 @@ Routine EnemyAI::Attack() {
     }
     readyFire = true;
     co_await WaitSeconds{kAimDelay};
+    shoot();
+}
+
+// Out of the routine's body, so that what it works with is not kept in the routine's frame
+// over the wait.
+void EnemyAI::shoot() {
     readAhead(true);
     if (readyFire) play(ids_.attack, attackAnim);
     muzzleFlash->setActive(true);

@@ -101,6 +101,8 @@ private:
     void adjustCollider();
     void turnToTarget();
     void fire(float drain, bool running);
+    // The attack's shot once the aim has been taken: clip, muzzle flash and gunshot.
+    void shoot();
     // Whether the object carries Green's health script: asked of the same soldier every
     // frame, so looked up again only when the object or some object's components changed.
     bool isGreen(const SceneObject& o);

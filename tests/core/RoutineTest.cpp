@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <stdexcept>
 
 namespace platform::test {
 namespace {
@@ -61,6 +62,20 @@ public:
         const int64_t made = world().clock().frame();
         co_await WaitSeconds{seconds};
         out->push_back({due, order, made, world().clock().frame(), this});
+    }
+
+    // Starts a routine that fails before its first wait, then goes on.
+    Routine outer() {
+        note("outer.begin");
+        startRoutine(failing(), "failing");
+        note("outer.goes on");
+        co_await NextFrame{};
+        note("outer.end");
+    }
+    Routine failing() {
+        note("failing");
+        throw std::runtime_error("out of ammunition");
+        co_return;
     }
 
     static void describe(ScriptType<Blinker>& t) { t.routine("Blink", &Blinker::Blink); }
@@ -148,6 +163,18 @@ TEST_F(RoutineTest, GoesOnWhileItsScriptIsDisabled) {
     b.setEnabled(false);
     stepFrames(3);
     EXPECT_EQ(b.notes, (std::vector<std::string>{"tick@0", "tick@1", "tick@2"}));
+}
+
+// A routine that fails is reported under its own name, and one that started it and ran it at
+// once goes on untouched.
+TEST_F(RoutineTest, AFailureIsThatRoutinesOwnEvenWhenAnotherStartedIt) {
+    b.startRoutine(b.outer(), "outer");
+    stepFrames(2);
+    EXPECT_EQ(b.notes, (std::vector<std::string>{"outer.begin@0", "failing@0", "outer.goes on@0", "outer.end@1"}));
+    EXPECT_TRUE(logContains("out of ammunition")) << ::testing::PrintToString(logLines());
+    EXPECT_TRUE(logContains("Blinker.failing")) << ::testing::PrintToString(logLines());
+    EXPECT_FALSE(logContains("Blinker.outer"));
+    EXPECT_EQ(world().routines().running(), 0u);
 }
 
 TEST_F(RoutineTest, StartedByName) {
