@@ -102,7 +102,12 @@ const Mat4& Transform::localToWorld() const {
     return worldMatrix_;
 }
 
-Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+// A top object's place is its local position (its matrix's last column is just that): read
+// from the local values' line, without working out or reading the matrix's.
+Vec3 Transform::position() const {
+    if (!self().parent_) return localPos_;
+    return Vec3(localToWorld()[3]);
+}
 
 // Apart from the matrix: the visibility pass places thousands of limbs a frame and asks none
 // of them for its rotation.

@@ -59,9 +59,10 @@ public:
         __builtin_prefetch(this);
         __builtin_prefetch(&worldMatrix_);
     }
-    // And the line between: the local values, the world rotation and the world the object is in.
-    void prefetchAll() const {
-        prefetch();
+    // The version and the line after it: the local values, the world rotation and the world
+    // the object is in.
+    void prefetchLocal() const {
+        __builtin_prefetch(this);
         __builtin_prefetch(&localRot_);
     }
 

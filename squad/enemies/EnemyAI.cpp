@@ -125,10 +125,11 @@ void EnemyAI::readAhead(bool attack) const {
 
 void EnemyAI::update() {
     readAhead();
-    // The object's placement, all three lines of it: its world (for the clock and the physics)
-    // lies beside the local values and the world rotation that turning reads.
+    // The object's placement: its first line, and the next with its world (for the clock and
+    // the physics), the local values and the world rotation that turning reads. A guard at the
+    // top of the scene needs no more: its position is its local one.
     const SceneObject& o = object();
-    o.transform().prefetchAll();
+    o.transform().prefetchLocal();
     // The capsule's own fields (height and centre) follow its collider part.
     if (const CapsuleCollider* cap = capsule_.raw()) readAheadBytes(cap, sizeof(Collider) - 8, sizeof(CapsuleCollider));
     ClipPlayer& c = clips();
