@@ -339,9 +339,9 @@ void RoutineScheduler::readAhead(const Lane& lane) {
     const Waiting& w = lane.waits[lane.head + kFrameAhead];
     const Slot& s = slots_[w.slot];
     if (s.gen != w.gen || !s.h) return;
-    const char* f = reinterpret_cast<const char*>(s.h.address());
-    __builtin_prefetch(f);
-    __builtin_prefetch(f + 64);
+    // The frame's first line: all of a small routine's (a rifleman's attack), and the start of
+    // a bigger one's. The next line is most often another routine's frame.
+    __builtin_prefetch(s.h.address());
     const char* o = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(s.owner) & ~uintptr_t{63});
     for (unsigned l = 0; l < kAheadLines; ++l) __builtin_prefetch(o + 64 * l);
     if (s.prev != kNone) __builtin_prefetch(&slots_[s.prev], 1);
