@@ -4,7 +4,7 @@
 #include "platform/core/Script.h"
 #include "platform/core/World.h"
 
-#include "bench/common/CountingNew.h"
+#include "CountingNew.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +55,7 @@ void steadyFrameAllocations(benchmark::State& st) {
     Registry reg;
     reg.add<Walker>("Walker");
     World world(reg);
-    const long atSetup = allocationCount();
+    const long atSetup = testsupport::allocationCount();
     SceneObject& leader = world.createObject("Third Person Control (Green)");
     for (int i = 0; i < 300; ++i) {
         SceneObject& o = world.createObject("Enemy Rifleman " + std::to_string(i));
@@ -69,12 +69,12 @@ void steadyFrameAllocations(benchmark::State& st) {
     for (int i = 0; i < 120; ++i) world.step(1.0 / 60); // warm up: buffers reach their size
 
     // Shows the counter counts: building the scene allocates plenty.
-    st.counters["setup_allocs"] = static_cast<double>(allocationCount() - atSetup);
+    st.counters["setup_allocs"] = static_cast<double>(testsupport::allocationCount() - atSetup);
     long allocations = 0;
     for (auto _ : st) {
-        long before = allocationCount();
+        long before = testsupport::allocationCount();
         world.step(1.0 / 60);
-        allocations += allocationCount() - before;
+        allocations += testsupport::allocationCount() - before;
     }
     st.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(st.iterations());
     st.SetLabel("300 scripted objects; target 0 allocations per frame");

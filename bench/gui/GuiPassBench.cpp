@@ -7,13 +7,13 @@
 #include "platform/gui/UiRect.h"
 #include "platform/gui/UiSlider.h"
 
-#include "bench/common/CountingNew.h"
+#include "CountingNew.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 
-// Counted by the replaced global operator new (CountingNew.cpp).
+// Counted by the replaced global operator new (tests/support/CountingNew.cpp).
 
 
 namespace {
@@ -87,9 +87,9 @@ void BM_GuiPassAllocations(benchmark::State& state) {
     Scene s;
     long allocs = 0, passes = 0;
     for (auto _ : state) {
-        const long before = allocationCount();
+        const long before = testsupport::allocationCount();
         s.gui.guiPass();
-        allocs += allocationCount() - before;
+        allocs += testsupport::allocationCount() - before;
         ++passes;
     }
     state.counters["allocsPerPass"] = static_cast<double>(allocs) / static_cast<double>(passes);

@@ -4,7 +4,7 @@
 // platform service in the frame; allocations are counted per frame. The mission's clock is
 // held up, so the frames stay inside a running mission however long the benchmark runs.
 #include "app/GameTypes.h"
-#include "bench/common/CountingNew.h"
+#include "CountingNew.h"
 #include "bench/runtime/BenchEngine.h"
 #include "platform/core/Script.h"
 #include "platform/runtime/Engine.h"
@@ -22,7 +22,7 @@ void missionFrames(benchmark::State& state, int mission) {
     game::HudController* hud = nullptr;
     if (platform::SceneObject* o = engine.world().find("HudController")) hud = o->getComponent<game::HudController>();
     for (int i = 0; i < 120; ++i) engine.step(1.0f / 60); // settle: caches, first visibility, starts
-    long before = allocationCount();
+    long before = testsupport::allocationCount();
     long frames = 0;
     for (auto _ : state) {
         if (hud) hud->time = 100;
@@ -30,7 +30,7 @@ void missionFrames(benchmark::State& state, int mission) {
         ++frames;
     }
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocationCount() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(testsupport::allocationCount() - before) / static_cast<double>(frames));
     state.counters["objects"] = static_cast<double>(engine.world().objectCount());
 }
 
@@ -42,14 +42,14 @@ BENCHMARK(BM_HudNoMissionFrame);
 
 void BM_EmptyFrameSameObjectsAsHud(benchmark::State& state) {
     auto engine = idleEngineLike("Hud");
-    long before = allocationCount();
+    long before = testsupport::allocationCount();
     long frames = 0;
     for (auto _ : state) {
         engine->step(1.0f / 60);
         ++frames;
     }
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocationCount() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(testsupport::allocationCount() - before) / static_cast<double>(frames));
     state.counters["objects"] = static_cast<double>(engine->world().objectCount());
 }
 BENCHMARK(BM_EmptyFrameSameObjectsAsHud);

@@ -7,7 +7,7 @@
 #include "bench/runtime/BenchEngine.h"
 #include "platform/runtime/Engine.h"
 
-#include "bench/common/CountingNew.h"
+#include "CountingNew.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +29,7 @@ void steadyFrames(benchmark::State& state, const char* scene) {
     long frames = 0;
     for (auto _ : state) {
         engine.step(1.0f / 60);
-        last = allocationCount();
+        last = testsupport::allocationCount();
         if (frames++ == 0) first = last;
     }
     const double allocs = static_cast<double>(last - first);

@@ -341,13 +341,12 @@ TEST_F(ClipPlayerTest, AClipBoundAfterABoneWentLeavesThatBoneAlone) {
 TEST_F(ClipPlayerTest, AClipFirstPlayedOnBonesAlreadyPosedAllocatesNothing) {
     player->play("Hold"); // Arm and LegL
     frames(2);
-    testsupport::startCountingAllocations();
+    const long before = testsupport::allocationCount();
     player->play("Zero");
     frames(1);
     player->crossFade("Ramp", 1.0f);
     frames(2);
-    const long allocations = testsupport::stopCountingAllocations();
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(testsupport::allocationCount() - before, 0);
     EXPECT_TRUE(player->isPlaying("Zero"));
     EXPECT_TRUE(player->isPlaying("Ramp"));
     EXPECT_GT(armX(), 0); // the ramp is coming in

@@ -24,14 +24,14 @@ protected:
         frames(240); // smoke reaches its steady count; caches fill
     }
     long countFrames(int n) {
-        testsupport::startCountingAllocations();
+        const long before = testsupport::allocationCount();
         for (int i = 0; i < n; ++i) {
             renderer->updateVisibility();
             for (Component* c : world->components())
                 if (auto* e = dynamic_cast<ParticleEffect*>(c)) e->update();
             renderer->render();
         }
-        return testsupport::stopCountingAllocations();
+        return testsupport::allocationCount() - before;
     }
 };
 

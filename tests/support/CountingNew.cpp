@@ -9,11 +9,10 @@
 #include <new>
 
 namespace {
-std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 
 void* allocate(std::size_t n, std::size_t align = 0) {
-    if (counting) ++allocations;
+    allocations.fetch_add(1, std::memory_order_relaxed);
     n = n ? n : 1;
     if (align > alignof(std::max_align_t)) return std::aligned_alloc(align, (n + align - 1) / align * align);
     return std::malloc(n);
@@ -25,14 +24,7 @@ void* allocateOrThrow(std::size_t n, std::size_t align = 0) {
 } // namespace
 
 namespace testsupport {
-void startCountingAllocations() {
-    allocations = 0;
-    counting = true;
-}
-long stopCountingAllocations() {
-    counting = false;
-    return allocations;
-}
+long allocationCount() { return allocations.load(std::memory_order_relaxed); }
 } // namespace testsupport
 
 [[gnu::noinline]] void* operator new(std::size_t n) { return allocateOrThrow(n); }
