@@ -23,7 +23,7 @@ void EnemyRunFire::update() {
 void EnemyRunFire::Fire() {
     const Transform& from = BulletSpawnPoint ? BulletSpawnPoint->transform() : transform();
     if (BulletPrefab.empty()) throw MissingReference("BulletPrefab");
-    SceneObject* shot = world().copyTemplate(BulletPrefab.name, from.position(), from.rotation());
+    SceneObject* shot = world().takeCopy(BulletPrefab.name, from.position(), from.rotation());
     if (!shot) throw MissingReference("BulletPrefab");
     RigidBody* body = shot->getComponent<RigidBody>();
     if (!body) throw MissingReference("RigidBody on the projectile");

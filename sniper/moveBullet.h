@@ -1,5 +1,5 @@
 // moveBullet: an enemy projectile, pushed on along the world's forward axis every frame and
-// gone after its lifetime.
+// put back among the spare rounds after its lifetime (a round taken again flies afresh).
 #pragma once
 #include "platform/core/Script.h"
 
@@ -12,8 +12,11 @@ public:
     float lifetime = 5; // seconds; a projectile that hits nothing does not fly for ever
 
     static void describe(ScriptType<moveBullet>& t);
-    void start() override;
+    void onEnable() override;
     void update() override;
+
+private:
+    float age_ = 0;
 };
 
 } // namespace game

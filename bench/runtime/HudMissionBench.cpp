@@ -21,7 +21,9 @@ void missionFrames(benchmark::State& state, int mission) {
     engine.loadScene("Hud");
     game::HudController* hud = nullptr;
     if (platform::SceneObject* o = engine.world().find("HudController")) hud = o->getComponent<game::HudController>();
-    for (int i = 0; i < 120; ++i) engine.step(1.0f / 60); // settle: caches, first visibility, starts
+    // Settle: caches, first visibility, starts, and as many spare rounds as fly at once (a
+    // round flies 4 s, then waits to be fired again).
+    for (int i = 0; i < 600; ++i) engine.step(1.0f / 60);
     long before = testsupport::allocationCount();
     long frames = 0;
     for (auto _ : state) {

@@ -104,6 +104,8 @@ private:
         bool live : 1 = false; // added to the world and awake
         bool keep : 1 = false;
         bool destroyPending : 1 = false;
+        bool pooled : 1 = false; // a copy taken from the World's spares of its template
+        bool spare : 1 = false;  // put back, waiting inactive for the next take
     };
     ObjectFlags objectFlags_;
     uint16_t placementWatchers_ = 0; // services that want to hear when this object moves

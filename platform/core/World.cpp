@@ -345,6 +345,7 @@ void World::destroyNow(SceneObject& o) {
                 staleTypes_.push_back(c.type_);
             }
     }
+    if (o.flags().pooled) poolOf_.erase(&o);
     indexDrop(byName_, o.name_);
     indexDrop(byTag_, o.tag());
     if (o.parent_ && o.parent_->flags().live) o.unlinkFromParent();
@@ -545,6 +546,40 @@ SceneObject* World::copyTemplate(const std::string& name, Vec3 position, Quat ro
         return nullptr;
     }
     return templateFactory(*this, name, position, rotation);
+}
+
+SceneObject* World::takeCopy(const std::string& templateName, Vec3 position, Quat rotation) {
+    size_t pool = 0;
+    while (pool < pools_.size() && pools_[pool].templateName != templateName) ++pool;
+    if (pool == pools_.size()) pools_.push_back({templateName, {}});
+    auto& spares = pools_[pool].spares;
+    while (!spares.empty()) {
+        SceneObject* o = spares.back().raw();
+        spares.pop_back();
+        if (!o || !o->flags().live || o->flags().destroyPending) continue; // destroyed as a spare
+        o->flags().spare = false;
+        o->transform().setPosition(position);
+        o->transform().setRotation(rotation);
+        o->setActive(true);
+        return o;
+    }
+    SceneObject* o = copyTemplate(templateName, position, rotation);
+    if (!o) return nullptr;
+    o->flags().pooled = true;
+    poolOf_[o] = pool;
+    return o;
+}
+
+void World::putBack(SceneObject& obj) {
+    if (obj.flags().spare || obj.flags().destroyPending) return;
+    auto it = obj.flags().pooled ? poolOf_.find(&obj) : poolOf_.end();
+    if (it == poolOf_.end()) {
+        destroy(obj);
+        return;
+    }
+    obj.setActive(false);
+    obj.flags().spare = true;
+    pools_[it->second].spares.emplace_back(&obj);
 }
 
 // ---------------------------------------------------------------- calls by name

@@ -121,6 +121,14 @@ public:
     // Copy of a template file ("soldier_green" or "template:soldier_green"); set by the scene folder.
     std::function<SceneObject*(World&, const std::string&, Vec3, Quat)> templateFactory;
     SceneObject* copyTemplate(const std::string& name, Vec3 position, Quat rotation);
+    // Copies taken again and again (a round, a spark): one put back waits inactive as a spare
+    // of its template, and the next take wakes it where it is wanted, so a scene that fires all
+    // the time makes nothing new once it has enough of them. A spare comes back as it was left:
+    // its scripts begin again in onEnable (their start ran at its first take).
+    SceneObject* takeCopy(const std::string& templateName, Vec3 position, Quat rotation);
+    // Back among the spares of its template; an object that was not taken from them is
+    // destroyed. Safe from the object's own hooks; a second put back changes nothing.
+    void putBack(SceneObject& obj);
 
     // --- calls by name ---
     // Each call adds one more pending call; returns false (and logs) when the operation is unknown.
@@ -392,6 +400,13 @@ private:
         std::shared_ptr<Liveness> life;
     };
     std::vector<TimedDestroy> timedDestroy_;
+    // Spares by template; a handful of templates per scene, so a take looks along the list.
+    struct CopyPool {
+        std::string templateName;
+        std::vector<Ref<SceneObject>> spares;
+    };
+    std::vector<CopyPool> pools_;
+    std::unordered_map<const SceneObject*, size_t> poolOf_; // every copy taken, to the pool it goes back to
     bool componentsDirty_ = false;
 
     // The next service type's number, counted for the whole process.

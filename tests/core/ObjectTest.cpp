@@ -430,5 +430,58 @@ TEST_F(ObjectTest, CopyOfAHiddenTreeStaysAsleepUntilShown) {
     EXPECT_EQ(o.getComponent<Sleeper>()->updates, 0); // the hidden original still runs nothing
 }
 
+// ---------------------------------------------------------------- spare copies
+
+TEST_F(ObjectTest, ACopyPutBackIsTakenAgainAndBeginsAfreshInOnEnable) {
+    int made = 0;
+    world().templateFactory = [&](World& w, const std::string& name, Vec3 p, Quat q) {
+        ++made;
+        SceneObject& o = w.createObject(name);
+        o.transform().setPosition(p);
+        o.transform().setRotation(q);
+        addRecorder(*this, o, j, std::to_string(made));
+        return &o;
+    };
+    SceneObject* a = world().takeCopy("round", {1, 0, 0}, Quat(1, 0, 0, 0));
+    ASSERT_TRUE(a);
+    stepFrames(1);
+    take(j);
+    world().putBack(*a);
+    world().putBack(*a); // once is enough; it must not be handed out twice
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_EQ(world().find("round"), nullptr);
+    EXPECT_EQ(take(j), (Journal{"1.onDisable"}));
+
+    SceneObject* b = world().takeCopy("round", {0, 0, 5}, Quat(1, 0, 0, 0));
+    EXPECT_EQ(b, a);
+    EXPECT_TRUE(b->activeSelf());
+    EXPECT_EQ(b->transform().position(), Vec3(0, 0, 5));
+    SceneObject* c = world().takeCopy("round", {0, 0, 6}, Quat(1, 0, 0, 0));
+    EXPECT_NE(c, a);
+    EXPECT_EQ(made, 2);
+    stepFrames(1);
+    // The spare woke as it was left: no second awake or start, only onEnable.
+    EXPECT_EQ(take(j), (Journal{"1.onEnable", "2.awake", "2.onEnable", "2.start", "1.fixedUpdate", "2.fixedUpdate",
+                                "1.update", "2.update", "1.lateUpdate", "2.lateUpdate"}));
+}
+
+TEST_F(ObjectTest, PuttingBackWhatNoPoolGaveDestroysItAndADestroyedSpareIsNotGivenOut) {
+    world().templateFactory = [](World& w, const std::string& name, Vec3, Quat) { return &w.createObject(name); };
+    Ref<SceneObject> loose = &createObject("loose");
+    world().putBack(*loose);
+    stepFrames(1);
+    EXPECT_FALSE(loose);
+
+    Ref<SceneObject> spare = world().takeCopy("round", Vec3(0), Quat(1, 0, 0, 0));
+    world().putBack(*spare);
+    world().destroy(*spare); // a scene change takes the spares with everything else
+    stepFrames(1);
+    EXPECT_FALSE(spare);
+    SceneObject* next = world().takeCopy("round", Vec3(0), Quat(1, 0, 0, 0));
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->activeSelf());
+    EXPECT_EQ(world().objectCount(), 1u);
+}
+
 } // namespace
 } // namespace platform::test

@@ -98,13 +98,32 @@ TEST(EnemyRun_Script1, PauseFreezesTheWalkButAStayEndsOnTime) {
     EXPECT_GT(r.enemy.transform().position().z, frozen.z + 3);
 }
 
+// Counts the launches of the round it is on, and its speed on the first frame of each.
+class LaunchProbe : public Script {
+public:
+    static inline int launches = 0;
+    static inline std::vector<float> launchSpeeds;
+    bool fresh = false;
+    void onEnable() override {
+        ++launches;
+        fresh = true;
+    }
+    void lateUpdate() override {
+        if (!fresh) return;
+        fresh = false;
+        launchSpeeds.push_back(glm::length(object().getComponent<RigidBody>()->velocity()));
+    }
+};
+
 TEST(EnemyRunFire, CarriesOutEachDecisionOnceAndNoneAfterTheHit) {
     Route r;
-    int spawned = 0;
+    int made = 0;
+    LaunchProbe::launches = 0;
+    LaunchProbe::launchSpeeds.clear();
     Ref<RigidBody> first;
     r.w.templateFactory = [&](World& w, const std::string& name, Vec3 p, Quat q) {
         EXPECT_EQ(name, "shot");
-        ++spawned;
+        ++made;
         SceneObject& o = w.createObject("Shot");
         o.transform().setPosition(p);
         o.transform().setRotation(q);
@@ -113,6 +132,7 @@ TEST(EnemyRunFire, CarriesOutEachDecisionOnceAndNoneAfterTheHit) {
         b.setUseGravity(false);
         b.setMass(0.1f);
         o.addComponent<moveBullet>().lifetime = 1;
+        o.addComponent<LaunchProbe>();
         if (!first) first = Ref<RigidBody>(b);
         return &o;
     };
@@ -121,21 +141,26 @@ TEST(EnemyRunFire, CarriesOutEachDecisionOnceAndNoneAfterTheHit) {
     fire.BulletPrefab = {"shot"};
     fire.launchForce = 5;
     r.run(0.6f);
-    ASSERT_EQ(spawned, 1);
+    ASSERT_EQ(LaunchProbe::launches, 1);
     // Launched toward the first aim object (-z), then pushed along +z whatever way it flies:
     // a push of 10 in every frame (12 frames here) on its 0.1 kg.
     const float vz0 = first->velocity().z;
     r.run(0.2f);
     EXPECT_NEAR(first->velocity().z - vz0, 12 * 10 * 0.02f / 0.1f, 1.5f);
     r.run(3.6f); // three decisions at waypoint 1 in all, the last at 3.27 s
-    EXPECT_EQ(spawned, 3);
+    EXPECT_EQ(LaunchProbe::launches, 3);
+    // Each round was put back a second after it left, before the next decision, and the same
+    // one flew again, from rest: every launch as fast as the first.
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(LaunchProbe::launchSpeeds.size(), 3u);
+    for (float v : LaunchProbe::launchSpeeds) EXPECT_NEAR(v, LaunchProbe::launchSpeeds[0], 0.01f);
     EXPECT_FALSE(r.script.fireOccur);
-    EXPECT_EQ(r.w.find("Shot"), nullptr); // each was gone a second after it left
+    EXPECT_EQ(r.w.find("Shot"), nullptr);
     // A hit ends the run; the shots end with it.
     r.script.setEnabled(false);
     r.w.destroy(r.script);
     r.run(10);
-    EXPECT_EQ(spawned, 3);
+    EXPECT_EQ(LaunchProbe::launches, 3);
 }
 
 TEST(EnemyAIController, OneOfTheGroupIsUpEachPeriodAndOnlyItCanBeHit) {
