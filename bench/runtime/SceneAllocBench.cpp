@@ -60,4 +60,21 @@ BENCHMARK(BM_SampleSceneFrame);
 void BM_NavSampleFrame(benchmark::State& state) { steadyFrames(state, "NavSample"); }
 BENCHMARK(BM_NavSampleFrame);
 
+// The sniper side: its main menu, the range and the score level (the mission scene "Hud" has a
+// benchmark of its own, with a mission running).
+void BM_MainMenuFrame(benchmark::State& state) { steadyFrames(state, "Main"); }
+BENCHMARK(BM_MainMenuFrame);
+
+void BM_SniperRangeFrame(benchmark::State& state) { steadyFrames(state, "SniperRange"); }
+BENCHMARK(BM_SniperRangeFrame);
+
+void BM_ScoreLevelFrame(benchmark::State& state) { steadyFrames(state, "ScoreLevel"); }
+BENCHMARK(BM_ScoreLevelFrame);
+
+void BM_IntroFrame(benchmark::State& state) { steadyFrames(state, "Intro"); }
+BENCHMARK(BM_IntroFrame);
+
+void BM_AdScreenFrame(benchmark::State& state) { steadyFrames(state, "AdScreen"); }
+BENCHMARK(BM_AdScreenFrame);
+
 } // namespace
