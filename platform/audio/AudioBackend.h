@@ -23,14 +23,16 @@ using VoiceId = uint32_t; // 0 = no voice
 // One sound that started playing, as tests and the scenario "audio" query see it.
 struct AudioRecord {
     enum class Kind { Source, OneShot, Point };
-    std::string clip;   // asset path
+    // The texts are views: into the clip and object while the record is being told to a
+    // backend, into the recording backend's own names once it keeps it.
+    std::string_view clip; // asset path
     int64_t frame = 0;  // frame it started in
     double time = 0;    // game time it started at, seconds
     Vec3 position{0};
     // Volume it was started at: the source's volume times the one-shot scale, 0 when muted
     // (muted sources still play, silently, so unmuting makes them heard).
     float volume = 1;
-    std::string object; // the source's object; empty for a sound at a point
+    std::string_view object; // the source's object; empty for a sound at a point
     Kind kind = Kind::Source;
     bool loop = false;
     bool missing = false; // the clip could not be read: silence

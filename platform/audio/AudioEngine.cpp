@@ -14,12 +14,12 @@ namespace platform {
 
 Json AudioRecord::toJson() const {
     static const char* kinds[] = {"source", "oneShot", "point"};
-    Json j = {{"clip", clip},
+    Json j = {{"clip", std::string(clip)},
               {"frame", frame},
               {"time", time},
               {"position", Json::array({position.x, position.y, position.z})},
               {"volume", volume},
-              {"object", object.empty() ? Json(nullptr) : Json(object)},
+              {"object", object.empty() ? Json(nullptr) : Json(std::string(object))},
               {"kind", kinds[static_cast<int>(kind)]},
               {"loop", loop}};
     if (missing) j["missing"] = true;

@@ -12,7 +12,10 @@ const std::vector<AudioRecord>& AudioBackend::records() const {
     return none;
 }
 
-NullAudioBackend::NullAudioBackend() { voices_.reserve(64); }
+NullAudioBackend::NullAudioBackend() {
+    voices_.reserve(64);
+    records_.reserve(capacity_);
+}
 
 NullAudioBackend::Voice* NullAudioBackend::find(VoiceId v) {
     return const_cast<Voice*>(std::as_const(*this).find(v));
@@ -76,10 +79,24 @@ void NullAudioBackend::advance(float dt) {
     }
 }
 
+void NullAudioBackend::setRecordCapacity(size_t n) {
+    capacity_ = n;
+    if (n) records_.reserve(n);
+}
+
+std::string_view NullAudioBackend::keep(std::string_view name) {
+    if (name.empty()) return {};
+    auto it = names_.find(name);
+    if (it == names_.end()) it = names_.emplace(name).first;
+    return *it;
+}
+
 void NullAudioBackend::played(const AudioRecord& r) {
     if (capacity_ && records_.size() >= capacity_)
         records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(std::max<size_t>(1, capacity_ / 4)));
     records_.push_back(r);
+    records_.back().clip = keep(r.clip);
+    records_.back().object = keep(r.object);
 }
 
 const VoiceParams* NullAudioBackend::voice(VoiceId v) const {

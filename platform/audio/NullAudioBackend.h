@@ -4,6 +4,9 @@
 #pragma once
 #include "platform/audio/AudioBackend.h"
 
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -26,7 +29,7 @@ public:
     void clearRecords() { records_.clear(); }
     // Keep at most about this many records (the oldest go first, a quarter at a time), so a
     // headless run of any length holds a bounded record. 0 = unlimited.
-    void setRecordCapacity(size_t n) { capacity_ = n; }
+    void setRecordCapacity(size_t n);
     static constexpr size_t kDefaultRecordCapacity = 4096;
 
     // What a voice is doing now, for tests; null when it is gone.
@@ -56,6 +59,10 @@ private:
     size_t gone_ = 0;
     std::vector<AudioRecord> records_;
     size_t capacity_ = kDefaultRecordCapacity;
+    // Every clip path and object name a record has named, once: the records view them, so
+    // keeping one copies no text (a firing crowd starts a sound in nearly every frame).
+    std::set<std::string, std::less<>> names_;
+    std::string_view keep(std::string_view name);
     VoiceId next_ = 1;
     Vec3 listener_{0};
 };

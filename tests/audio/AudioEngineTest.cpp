@@ -237,6 +237,19 @@ TEST_F(AudioWorld, TheHeadlessRecordKeepsTheNewestSoundsWithinItsBound) {
     EXPECT_LT(audio.records().front().frame, audio.records().back().frame);
 }
 
+TEST_F(AudioWorld, ARecordStillNamesItsSourceAfterTheSourceIsGoneOrRenamed) {
+    // The record keeps the names it was told, not the object's own text.
+    AudioSource& gun = source("Rifleman on the far ridge, second from the left");
+    gun.playOneShot(shot, 1);
+    gun.object().setName("Renamed after the shot, and long enough to need the heap");
+    w.destroy(gun.object());
+    frames(1);
+    ASSERT_EQ(audio.records().size(), 1u);
+    EXPECT_EQ(audio.records()[0].object, "Rifleman on the far ridge, second from the left");
+    EXPECT_EQ(audio.records()[0].clip, "shot.wav");
+    EXPECT_EQ(audio.recordsJson()[0]["object"], "Rifleman on the far ridge, second from the left");
+}
+
 TEST_F(AudioWorld, ACrowdOfShotsEachEndsOnTimeWhileOthersStartAndStop) {
     // Hundreds of voices at once, started, ending and stopped in every order: each must still
     // be found when it is asked about and end when its clip does (half a second: after the
