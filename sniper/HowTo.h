@@ -17,6 +17,8 @@ public:
 
 private:
     std::string presetname = "Random Presets";
+    std::string text_; // the box's text, made again when the preset changes, not every frame
+    void setPreset(std::string name);
 };
 
 } // namespace game

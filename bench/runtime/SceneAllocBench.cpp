@@ -22,7 +22,9 @@ namespace {
 void steadyFrames(benchmark::State& state, const char* scene) {
     platform::Engine engine(benchEngineOptions(), squad::registerGameTypes);
     engine.loadScene(scene);
-    for (int i = 0; i < 120; ++i) engine.step(1.0f / 60); // settle: caches, first visibility, starts
+    // Settle: caches, first visibility, starts, and the spare rounds of enemies that fire (a
+    // round flies for seconds, then waits to be fired again).
+    for (int i = 0; i < 600; ++i) engine.step(1.0f / 60);
     // Counted from the end of the first timed frame to the end of the last, so that what the
     // benchmark loop itself allocates as it starts and stops is left out.
     long first = 0, last = 0;
