@@ -18,7 +18,9 @@
 // counters are against a baseline of the same run (processor time of the benchmark's thread,
 // so that other work on the machine counts less): x_base is the frame against that base and
 // per_rifleman_us the frame's growth per extra rifleman. The cost per rifleman should stay flat
-// as their number grows (within 1.3x between any two N of a case).
+// as their number grows (within 1.3x between any two N of a case). allocs/frame counts the
+// heap allocations of the timed frames (a crowd in combat should make none).
+#include "CountingNew.h"
 #include "app/GameTypes.h"
 #include "bench/runtime/BenchEngine.h"
 #include "platform/physics/Collider.h"
@@ -204,12 +206,14 @@ void riflemen(benchmark::State& state, Mode mode) {
     }
     const int shooting = firing(physics, ais, green);
 
+    const long allocsBefore = testsupport::allocationCount();
     const double t0 = cpuMicros();
     for (auto _ : state) {
         keepSquadAlive(n);
         level.engine.step(kDt);
     }
     const double frame = (cpuMicros() - t0) / static_cast<double>(state.iterations());
+    const long allocs = testsupport::allocationCount() - allocsBefore;
 
     state.counters["riflemen"] = n;
     state.counters["clear_line"] = spots.clearLine; // the level does not stand between him and Green
@@ -217,6 +221,7 @@ void riflemen(benchmark::State& state, Mode mode) {
     state.counters["base_us"] = base;
     state.counters["x_base"] = frame / base;
     state.counters["per_rifleman_us"] = (frame - base) / n;
+    state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
 void BM_TestRiflemenIdle(benchmark::State& state) { riflemen(state, Mode::Idle); }
