@@ -6,6 +6,7 @@
 #include "platform/core/Script.h"
 #include "bench/runtime/BenchEngine.h"
 #include "platform/runtime/Engine.h"
+#include "squad/controls/FireButton.h"
 
 #include "CountingNew.h"
 
@@ -19,9 +20,15 @@
 
 namespace {
 
-void steadyFrames(benchmark::State& state, const char* scene) {
+// `firing`: Green holds the trigger (a game pad's right trigger) the whole time, one shot a
+// frame, each with its hit effect.
+void steadyFrames(benchmark::State& state, const char* scene, bool firing = false) {
     platform::Engine engine(benchEngineOptions(), squad::registerGameTypes);
     engine.loadScene(scene);
+    if (firing) {
+        engine.world().input().setPadConnected(true);
+        engine.world().input().setPadAxis(platform::PadAxis::RightTrigger, 1);
+    }
     // Settle: caches, first visibility, starts, and the spare rounds of enemies that fire (a
     // round flies for seconds, then waits to be fired again).
     for (int i = 0; i < 600; ++i) engine.step(1.0f / 60);
@@ -37,6 +44,7 @@ void steadyFrames(benchmark::State& state, const char* scene) {
     const double allocs = static_cast<double>(last - first);
     state.counters["allocs/frame"] = benchmark::Counter(frames > 1 ? allocs / static_cast<double>(frames - 1) : 0.0);
     state.counters["objects"] = static_cast<double>(engine.world().objectCount());
+    if (firing) state.counters["trigger_held"] = game::FireButton::fireSelected; // the last frame fired
 }
 
 // The baseline: as many objects as the level has, each with a script whose update does nothing.
@@ -49,6 +57,9 @@ BENCHMARK(BM_EmptyFrameSameObjects);
 
 void BM_TestLevelFrame(benchmark::State& state) { steadyFrames(state, "Test"); }
 BENCHMARK(BM_TestLevelFrame);
+
+void BM_TestLevelFiringFrame(benchmark::State& state) { steadyFrames(state, "Test", true); }
+BENCHMARK(BM_TestLevelFiringFrame);
 
 void BM_Test1LevelFrame(benchmark::State& state) { steadyFrames(state, "Test1"); }
 BENCHMARK(BM_Test1LevelFrame);

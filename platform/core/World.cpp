@@ -363,7 +363,8 @@ void World::flushDestroyed() {
             if (!t.life->alive) {
                 timedDestroy_.erase(timedDestroy_.begin() + static_cast<long>(i));
             } else if (t.due <= now) {
-                destroy(*t.obj);
+                if (t.putBack) putBack(*t.obj);
+                else destroy(*t.obj);
                 timedDestroy_.erase(timedDestroy_.begin() + static_cast<long>(i));
             } else {
                 ++i;
@@ -558,6 +559,8 @@ SceneObject* World::takeCopy(const std::string& templateName, Vec3 position, Qua
         spares.pop_back();
         if (!o || !o->flags().live || o->flags().destroyPending) continue; // destroyed as a spare
         o->flags().spare = false;
+        // A put back still timed from its last use (it came back sooner) must not end this one.
+        std::erase_if(timedDestroy_, [o](const TimedDestroy& t) { return t.putBack && t.obj == o; });
         o->transform().setPosition(position);
         o->transform().setRotation(rotation);
         o->setActive(true);
@@ -570,7 +573,11 @@ SceneObject* World::takeCopy(const std::string& templateName, Vec3 position, Qua
     return o;
 }
 
-void World::putBack(SceneObject& obj) {
+void World::putBack(SceneObject& obj, float delaySeconds) {
+    if (delaySeconds > 0) {
+        timedDestroy_.push_back({clock_.gameTime() + toMicros(delaySeconds), &obj, obj.liveness(), true});
+        return;
+    }
     if (obj.flags().spare || obj.flags().destroyPending) return;
     auto it = obj.flags().pooled ? poolOf_.find(&obj) : poolOf_.end();
     if (it == poolOf_.end()) {

@@ -126,9 +126,10 @@ public:
     // the time makes nothing new once it has enough of them. A spare comes back as it was left:
     // its scripts begin again in onEnable (their start ran at its first take).
     SceneObject* takeCopy(const std::string& templateName, Vec3 position, Quat rotation);
-    // Back among the spares of its template; an object that was not taken from them is
-    // destroyed. Safe from the object's own hooks; a second put back changes nothing.
-    void putBack(SceneObject& obj);
+    // Back among the spares of its template (after that many seconds of game time); an object
+    // that was not taken from them is destroyed. Safe from the object's own hooks; a second put
+    // back changes nothing.
+    void putBack(SceneObject& obj, float delaySeconds = 0);
 
     // --- calls by name ---
     // Each call adds one more pending call; returns false (and logs) when the operation is unknown.
@@ -398,6 +399,7 @@ private:
         Micros due;
         SceneObject* obj;
         std::shared_ptr<Liveness> life;
+        bool putBack = false; // among the spares, if it came from them
     };
     std::vector<TimedDestroy> timedDestroy_;
     // Spares by template; a handful of templates per scene, so a take looks along the list.

@@ -26,8 +26,8 @@ void HitReceiver::playImpactSound(Vec3 point) {
 
 void HitReceiver::standardHit(const RaycastHit& hit, const RifleBullet& bullet) {
     if (impactEffect.empty()) return;
-    if (SceneObject* fx = world().copyTemplate(impactEffect.name, hit.point, lookRotation(bullet.transform().forward())))
-        world().destroy(*fx, impactLifetime);
+    if (SceneObject* fx = world().takeCopy(impactEffect.name, hit.point, lookRotation(bullet.transform().forward())))
+        world().putBack(*fx, impactLifetime);
 }
 
 void HitReceiver::onHit(const RaycastHit& hit, RifleBullet& bullet) {

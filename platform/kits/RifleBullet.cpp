@@ -182,8 +182,8 @@ void RifleBullet::impact(const RaycastHit& hit) {
     }
     if (!chosen) return;
     if (!chosen->effect.empty())
-        if (SceneObject* fx = world().copyTemplate(chosen->effect.name, hit.point + hit.normal * 0.02f, lookRotation(hit.normal)))
-            world().destroy(*fx, chosen->lifetime);
+        if (SceneObject* fx = world().takeCopy(chosen->effect.name, hit.point + hit.normal * 0.02f, lookRotation(hit.normal)))
+            world().putBack(*fx, chosen->lifetime);
     if (!chosen->sound.empty())
         if (world().findService<AudioEngine>()) playClipAtPoint(world(), chosen->sound, hit.point);
 }

@@ -107,6 +107,18 @@ void ParticleEffect::awake() {
     if (playOnAwake) play();
 }
 
+void ParticleEffect::onEnable() {
+    // The first comes right after awake, which played already.
+    if (!enabledBefore_) {
+        enabledBefore_ = true;
+        return;
+    }
+    destroyed_ = false;
+    if (!playOnAwake) return;
+    clear(); // what was left of the last play is where the effect was then
+    play();
+}
+
 void ParticleEffect::play() {
     emitting_ = true;
     burstDue_ = true;
@@ -185,7 +197,7 @@ void ParticleEffect::update() {
 
     if (destroyWithObject && played_ && !isAlive() && !destroyed_) {
         destroyed_ = true;
-        world().destroy(object());
+        world().putBack(object());
     }
 }
 

@@ -69,7 +69,9 @@ public:
     Tuned<bool> loop, additive;
     TextureRef texture;            // a soft round dot when empty
     bool playOnAwake = true;
-    bool destroyWithObject = false; // destroy the object once the effect has played out
+    // Once the effect has played out, destroy its object (or put it back among its template's
+    // spares, when it was taken from them).
+    bool destroyWithObject = false;
     int maxParticles = 500;
 
     static void describe(ScriptType<ParticleEffect>& t);
@@ -77,6 +79,7 @@ public:
     static bool preset(std::string_view kind, ParticleSettings& out);
 
     void awake() override;
+    void onEnable() override; // played on awake, and again on each waking after (a spare taken again)
     void update() override;
 
     void play();      // starts a new cycle (burst now, then the rate)
@@ -108,6 +111,7 @@ private:
     bool burstDue_ = false;
     bool played_ = false;
     bool destroyed_ = false;
+    bool enabledBefore_ = false; // onEnable after the first: play again from the start
 };
 
 } // namespace platform

@@ -12,9 +12,9 @@
 namespace game {
 
 void FireButton::spawnEffect(const TemplateRef& t, Vec3 at, float life) {
-    SceneObject* fx = world().copyTemplate(t.name, at, transform().rotation());
+    SceneObject* fx = world().takeCopy(t.name, at, transform().rotation());
     if (!fx) throw MissingReference("effect template \"" + t.name + "\"");
-    destroy(*fx, life);
+    world().putBack(*fx, life); // a shot a frame: the same few effects serve them all
 }
 
 void FireButton::checkHit() {
@@ -65,10 +65,10 @@ void FireButton::checkHit() {
     } else if (tag == "Building") {
         spawnEffect(prefebDirt, hit.point, 0.25f);
     } else if (tag == "Metal") {
-        SceneObject* fx = world().copyTemplate(prefebMetal.name, hit.point, transform().rotation());
+        SceneObject* fx = world().takeCopy(prefebMetal.name, hit.point, transform().rotation());
         if (!fx) throw MissingReference("prefebMetal");
         if (soundOn(world())) service<AudioEngine>().playAtPoint(metalSound, target.transform().position());
-        destroy(*fx, 0.25f);
+        world().putBack(*fx, 0.25f);
     } else if (tag == "Concrete") {
         spawnEffect(prefebConcrete, hit.point, 0.25f);
     }

@@ -465,6 +465,30 @@ TEST_F(ObjectTest, ACopyPutBackIsTakenAgainAndBeginsAfreshInOnEnable) {
                                 "1.update", "2.update", "1.lateUpdate", "2.lateUpdate"}));
 }
 
+TEST_F(ObjectTest, ATimedPutBackWaitsItsSecondsAndAnEarlierOneDoesNotEndTheNextUse) {
+    world().templateFactory = [](World& w, const std::string& name, Vec3, Quat) { return &w.createObject(name); };
+    SceneObject* spark = world().takeCopy("spark", Vec3(0), Quat(1, 0, 0, 0));
+    world().putBack(*spark, 0.5f);
+    stepFrames(29);
+    EXPECT_TRUE(spark->activeSelf());
+    stepFrames(1); // game time reaches 0.5 s in frame 30
+    EXPECT_FALSE(spark->activeSelf());
+
+    // Timed for 0.5 s, but back at once and taken again for a longer use: the first timer
+    // is over with the use it was set for.
+    SceneObject* again = world().takeCopy("spark", Vec3(0), Quat(1, 0, 0, 0));
+    ASSERT_EQ(again, spark);
+    world().putBack(*again, 0.5f);
+    world().putBack(*again);
+    ASSERT_EQ(world().takeCopy("spark", Vec3(0), Quat(1, 0, 0, 0)), spark);
+    world().putBack(*spark, 2.0f);
+    stepFrames(60);
+    EXPECT_TRUE(spark->activeSelf());
+    stepFrames(60);
+    EXPECT_FALSE(spark->activeSelf());
+    EXPECT_EQ(world().objectCount(), 1u);
+}
+
 TEST_F(ObjectTest, PuttingBackWhatNoPoolGaveDestroysItAndADestroyedSpareIsNotGivenOut) {
     world().templateFactory = [](World& w, const std::string& name, Vec3, Quat) { return &w.createObject(name); };
     Ref<SceneObject> loose = &createObject("loose");

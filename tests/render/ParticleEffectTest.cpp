@@ -67,6 +67,33 @@ TEST_F(ParticleEffectTest, DestroyWithObjectRemovesTheObjectOnceItHasPlayedOut) 
     EXPECT_EQ(world->find("Effect"), nullptr);
 }
 
+TEST_F(ParticleEffectTest, AnEffectWokenAgainPlaysAfreshWhereItIsNow) {
+    // A spare effect taken again: the old particles stay where they were, so they go, and the
+    // burst comes again at its new place; one that played itself out goes back to the spares.
+    world->templateFactory = [this](World& w, const std::string& name, Vec3 p, Quat) {
+        SceneObject& o = w.createObject(name);
+        o.transform().setPosition(p);
+        auto& e = o.addComponent<ParticleEffect>();
+        e.kind = "sparks";
+        e.destroyWithObject = true;
+        return &o;
+    };
+    SceneObject* fx = world->takeCopy("hit", {0, 0, 5}, Quat(1, 0, 0, 0));
+    auto& e = *fx->getComponent<ParticleEffect>();
+    frames(2);
+    ASSERT_GT(e.particleCount(), 0u);
+    world->putBack(*fx);
+    ASSERT_EQ(world->takeCopy("hit", {10, 0, 5}, Quat(1, 0, 0, 0)), fx);
+    EXPECT_EQ(e.particleCount(), 0u);
+    frames(1);
+    ASSERT_GT(e.particleCount(), 0u);
+    for (const Particle& p : e.particles()) EXPECT_NEAR(p.position.x, 10, 1.0f);
+    frames(120); // played out: back among the spares, not destroyed
+    EXPECT_TRUE(fx->alive());
+    EXPECT_FALSE(fx->activeSelf());
+    EXPECT_EQ(world->takeCopy("hit", {0, 0, 5}, Quat(1, 0, 0, 0)), fx);
+}
+
 TEST_F(ParticleEffectTest, ExplicitFieldsWinOverThePreset) {
     ParticleEffect& e = addEffect("sparks");
     e.gravity = 0.0f;
