@@ -124,6 +124,11 @@ void Gun::SwitchRifle() {
 
 float Gun::reloadLeft() const { return std::max(0.0f, nextShotTime_ - world().time()); }
 
+RifleBullet* Gun::lastBullet() const {
+    RifleBullet* b = lastBullet_.raw();
+    return b && !b->finished() ? b : nullptr; // one that landed may wait among the spares for the next shot
+}
+
 bool Gun::canFire() const {
     if (totalBullets <= 0) return false;
     if (fireAllowed && !fireAllowed()) return false;
@@ -156,7 +161,7 @@ void Gun::Fire() {
     const Vec3 from = ct.position() + dir * cam.nearClipPlane;
     const Quat rot = lookRotation(dir);
     SceneObject* o = nullptr;
-    if (!r.bulletTemplate.empty()) o = world().copyTemplate(r.bulletTemplate.name, from, rot);
+    if (!r.bulletTemplate.empty()) o = world().takeCopy(r.bulletTemplate.name, from, rot);
     if (!o) {
         o = &world().createObject("Bullet");
         o->transform().setPosition(from);

@@ -83,7 +83,7 @@ public:
     // A bullet of this gun struck something.
     void bulletLanded(const RifleBullet& b, float flightTime);
     // The bullet of the last shot, while it flies.
-    RifleBullet* lastBullet() const { return lastBullet_.raw(); }
+    RifleBullet* lastBullet() const;
 
 private:
     void setFieldOfView();

@@ -54,12 +54,17 @@ void RifleBullet::launch(Vec3 origin, Vec3 dir) {
     const float l = glm::length(dir);
     if (!(l > 0) || !isFinite(origin)) {
         world().log().write("RifleBullet on \"" + object().name() + "\": no direction to fly in");
-        world().destroy(object());
+        world().putBack(object());
         done_ = true;
         return;
     }
     launched_ = true;
     done_ = pending_ = false;
+    // A bullet taken again from the spares flies afresh: nothing of its last flight is left.
+    hitSomething = false;
+    hitPoint = Vec3(0);
+    hitObject.clear();
+    hitCollider_.reset();
     origin0_ = origin;
     velocity0_ = dir / l * speed;
     velocity = velocity0_;
@@ -124,7 +129,7 @@ void RifleBullet::fixedUpdate() {
     }
     if (!pending_ && age >= lifetime) {
         done_ = true;
-        world().destroy(object());
+        world().putBack(object());
         return;
     }
     sweepNextStep();
@@ -155,7 +160,7 @@ void RifleBullet::deliver() {
     transform().setPosition(hit_.point);
     transform().setRotation(lookRotation(v));
     velocity = v;
-    world().destroy(object());
+    world().putBack(object());
     // The collider may have gone between the sweep and now.
     if (!hitCollider_.raw()) return;
     hitSomething = true;

@@ -1,7 +1,8 @@
 // RifleBullet: a bullet in flight. It moves in the fixed physics step under gravity and tests
 // the whole segment of each step with a ray, so what it hits does not depend on the frame
 // rate and no thin collider is skipped. The first collider with a HitReceiver gets the hit;
-// other surfaces get an impact effect chosen by their tag. It is gone after its lifetime.
+// other surfaces get an impact effect chosen by their tag. It is gone after its lifetime (put
+// back among its template's spares, when it was taken from them, for the next shot).
 //
 // Drawn between the steps on its flight curve, but never past the point it is going to hit.
 #pragma once

@@ -107,6 +107,42 @@ TEST(Gun, EachShotTakesOneBulletAndTheCountNeverGoesBelowZero) {
     EXPECT_EQ(r.label.text, "00");
 }
 
+TEST(Gun, ABulletThatLandedWaitsForTheNextShotAndFliesItAfresh) {
+    Range r;
+    int made = 0;
+    r.w.templateFactory = [&](World& w, const std::string&, Vec3, Quat) {
+        ++made;
+        SceneObject& o = w.createObject("Bullet");
+        o.addComponent<RifleBullet>();
+        return &o;
+    };
+    r.rifle.bulletTemplate = {"round"};
+    r.rifle.muzzleSpeed = 200;
+    SceneObject& wall = r.wall({0, 0, 50}, {10, 10, 1});
+    auto& rec = wall.addComponent<CountingReceiver>();
+    Gun::totalBullets = 5;
+    r.run(0.1f);
+    r.gun.Fire();
+    RifleBullet* first = r.gun.lastBullet();
+    ASSERT_TRUE(first);
+    r.run(0.5f);
+    EXPECT_EQ(rec.hits, 1);
+    EXPECT_TRUE(first->hitSomething);
+    EXPECT_EQ(r.gun.lastBullet(), nullptr) << "landed: no bullet in flight";
+    EXPECT_FALSE(first->object().activeSelf());
+
+    r.run(0.6f); // the bolt is worked
+    r.gun.Fire();
+    ASSERT_EQ(r.gun.lastBullet(), first);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(first->object().activeSelf());
+    EXPECT_FALSE(first->hitSomething) << "nothing of the last flight is left";
+    EXPECT_TRUE(first->hitObject.empty());
+    r.run(0.5f);
+    EXPECT_EQ(rec.hits, 2);
+    EXPECT_EQ(r.gun.lastBullet(), nullptr);
+}
+
 TEST(Gun, HoldsFireWhileTheMissionSaysSo) {
     Range r;
     Gun::totalBullets = 5;
