@@ -160,7 +160,13 @@ void RifleBullet::deliver() {
     transform().setPosition(hit_.point);
     transform().setRotation(lookRotation(v));
     velocity = v;
-    world().putBack(object());
+    // Back among the spares (or gone) once the hit is delivered: what it strikes sees it as
+    // it flew, as it did when a bullet went only at the end of the frame.
+    struct PutBack {
+        World& world;
+        SceneObject& bullet;
+        ~PutBack() { world.putBack(bullet); }
+    } putBack{world(), object()};
     // The collider may have gone between the sweep and now.
     if (!hitCollider_.raw()) return;
     hitSomething = true;

@@ -35,9 +35,11 @@ namespace {
 struct CountingReceiver : HitReceiver {
     int hits = 0;
     Vec3 lastPoint{0};
-    void onHit(const RaycastHit& hit, RifleBullet&) override {
+    bool bulletShown = false; // the bullet's object was still active when the hit came
+    void onHit(const RaycastHit& hit, RifleBullet& b) override {
         ++hits;
         lastPoint = hit.point;
+        bulletShown = b.object().activeInHierarchy();
     }
 };
 
@@ -127,6 +129,7 @@ TEST(Gun, ABulletThatLandedWaitsForTheNextShotAndFliesItAfresh) {
     ASSERT_TRUE(first);
     r.run(0.5f);
     EXPECT_EQ(rec.hits, 1);
+    EXPECT_TRUE(rec.bulletShown) << "what it strikes sees the bullet as it flew";
     EXPECT_TRUE(first->hitSomething);
     EXPECT_EQ(r.gun.lastBullet(), nullptr) << "landed: no bullet in flight";
     EXPECT_FALSE(first->object().activeSelf());
