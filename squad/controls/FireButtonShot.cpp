@@ -65,10 +65,8 @@ void FireButton::checkHit() {
     } else if (tag == "Building") {
         spawnEffect(prefebDirt, hit.point, 0.25f);
     } else if (tag == "Metal") {
-        SceneObject* fx = world().takeCopy(prefebMetal.name, hit.point, transform().rotation());
-        if (!fx) throw MissingReference("prefebMetal");
+        spawnEffect(prefebMetal, hit.point, 0.25f);
         if (soundOn(world())) service<AudioEngine>().playAtPoint(metalSound, target.transform().position());
-        world().putBack(*fx, 0.25f);
     } else if (tag == "Concrete") {
         spawnEffect(prefebConcrete, hit.point, 0.25f);
     }
