@@ -73,8 +73,8 @@ BENCHMARK(BM_SampleSceneFrame);
 void BM_NavSampleFrame(benchmark::State& state) { steadyFrames(state, "NavSample"); }
 BENCHMARK(BM_NavSampleFrame);
 
-// The sniper side: its main menu, the range and the score level (the mission scene "Hud" has a
-// benchmark of its own, with a mission running).
+// The sniper side and the rest: the main menu, the range, the score level, the intro and the ad
+// screen (the mission scene "Hud" has a benchmark of its own, with a mission running).
 void BM_MainMenuFrame(benchmark::State& state) { steadyFrames(state, "Main"); }
 BENCHMARK(BM_MainMenuFrame);
 
