@@ -17,9 +17,12 @@
 // Each N case first times frames of the level as it is (base_us), then adds its extras, so its
 // counters are against a baseline of the same run (processor time of the benchmark's thread,
 // so that other work on the machine counts less): x_base is the frame against that base and
-// per_rifleman_us the frame's growth per extra rifleman. The cost per rifleman should stay flat
-// as their number grows (within 1.3x between any two N of a case). allocs/frame counts the
-// heap allocations of the timed frames (a crowd in combat should make none).
+// per_rifleman_us the frame's growth per extra rifleman. quiet_per_rifleman_us is the same
+// growth in the quietest 25 ms window of the timed frames (see FrameWindows): on a machine
+// shared with other work it says more about the engine than the mean does. The cost per
+// rifleman should stay flat as their number grows (within 1.3x between any two N of a case).
+// allocs/frame counts the heap allocations of the timed frames (a crowd in combat should make
+// none).
 #include "CountingNew.h"
 #include "app/GameTypes.h"
 #include "bench/runtime/BenchEngine.h"
@@ -47,6 +50,7 @@ constexpr float kSpacing = 0.85f;   // a rifleman's capsule is 0.8 across
 constexpr float kCloseSpacing = 0.5f; // shoulder to shoulder, when they are out of each other's way
 constexpr float kFarthest = 80.0f;  // the rings stop here whatever is still missing
 constexpr int kSettleFrames = 120;  // after the extras are placed, before the timing
+constexpr int kBaseFrames = 600;    // of the level alone: ten seconds of play, about 12 ms
 
 // Combat, not a death and the end of the level: health for a frame of every extra rifleman's
 // shots on top of the level's own (a static guard's shot takes 0.8; with 3,000 firing, 1,000
@@ -65,14 +69,45 @@ double cpuMicros() {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
 }
 
-// Mean processor time of `frames` frames, in microseconds.
-double timeFrames(Engine& engine, int frames) {
-    const double t0 = cpuMicros();
+// The frames of a run cut into windows of about the same processor time, whatever a frame
+// costs: the mean frame over the whole run, and over its quietest window. Other work on a
+// shared machine takes its share of the caches and of the memory in bursts, and a crowd too
+// large for the caches feels that far more than a small one: the quietest window is the
+// fairer figure for comparing sizes (each size gets about as many windows in a run of the
+// same length).
+class FrameWindows {
+public:
+    static constexpr double kWindowMicros = 25'000;
+
+    // After each frame.
+    void frameDone() {
+        ++frames_;
+        ++inWindow_;
+        end_ = cpuMicros();
+        if (end_ - windowStart_ < kWindowMicros) return;
+        quietest_ = std::min(quietest_, (end_ - windowStart_) / static_cast<double>(inWindow_));
+        windowStart_ = end_;
+        inWindow_ = 0;
+    }
+    double mean() const { return frames_ > 0 ? (end_ - start_) / static_cast<double>(frames_) : 0; }
+    // The whole run's mean when it was shorter than a window.
+    double quietest() const { return std::isfinite(quietest_) ? quietest_ : mean(); }
+
+private:
+    double start_ = cpuMicros(), windowStart_ = start_, end_ = start_;
+    long frames_ = 0, inWindow_ = 0;
+    double quietest_ = INFINITY;
+};
+
+// Frames of the level as it is: a few windows' worth.
+FrameWindows timeFrames(Engine& engine, int frames) {
+    FrameWindows t;
     for (int i = 0; i < frames; ++i) {
         keepSquadAlive();
         engine.step(kDt);
+        t.frameDone();
     }
-    return (cpuMicros() - t0) / frames;
+    return t;
 }
 
 struct Spots {
@@ -168,7 +203,7 @@ void riflemen(benchmark::State& state, Mode mode) {
     World& w = level.engine.world();
     SceneObject& green = *level.green;
     PhysicsWorld& physics = PhysicsWorld::of(w);
-    const double base = timeFrames(level.engine, 120);
+    const FrameWindows base = timeFrames(level.engine, kBaseFrames);
 
     // Green's control object: the root above his model.
     SceneObject* control = &green;
@@ -207,20 +242,22 @@ void riflemen(benchmark::State& state, Mode mode) {
     const int shooting = firing(physics, ais, green);
 
     const long allocsBefore = testsupport::allocationCount();
-    const double t0 = cpuMicros();
+    FrameWindows frames;
     for (auto _ : state) {
         keepSquadAlive(n);
         level.engine.step(kDt);
+        frames.frameDone();
     }
-    const double frame = (cpuMicros() - t0) / static_cast<double>(state.iterations());
+    const double frame = frames.mean();
     const long allocs = testsupport::allocationCount() - allocsBefore;
 
     state.counters["riflemen"] = n;
     state.counters["clear_line"] = spots.clearLine; // the level does not stand between him and Green
     state.counters["firing"] = shooting;            // Green at the end of his ray (no rifleman between)
-    state.counters["base_us"] = base;
-    state.counters["x_base"] = frame / base;
-    state.counters["per_rifleman_us"] = (frame - base) / n;
+    state.counters["base_us"] = base.mean();
+    state.counters["x_base"] = frame / base.mean();
+    state.counters["per_rifleman_us"] = (frame - base.mean()) / n;
+    state.counters["quiet_per_rifleman_us"] = (frames.quietest() - base.quietest()) / n;
     state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
