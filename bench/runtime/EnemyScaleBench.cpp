@@ -34,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cmath>
 #include <string>
@@ -99,7 +100,8 @@ private:
     double quietest_ = INFINITY;
 };
 
-// Frames of the level as it is: a few windows' worth.
+// Frames of the level as it is. Fewer than a window's worth (600 take about 12 ms), so its
+// quietest figure is its mean.
 FrameWindows timeFrames(Engine& engine, int frames) {
     FrameWindows t;
     for (int i = 0; i < frames; ++i) {
